@@ -1,0 +1,34 @@
+// Turns the program's arguments into RunSettings.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/run_settings.h"
+
+namespace tranko {
+
+using Arguments = std::vector<std::string>;  // the program arguments, without the program name
+
+struct OptionArgument {
+  std::string name;
+  std::string value;
+};
+
+// The k-th file argument (k from 1): an argument that does not begin with "-".
+std::optional<std::string> nthFileArgument(const Arguments& args, std::size_t k);
+
+// The k-th option argument (k from 1), split into name and value.
+std::optional<OptionArgument> nthOption(const Arguments& args, std::size_t k);
+
+// An integer: optional blanks, an optional sign, decimal digits or "$" and
+// hexadecimal digits, nothing after. Values too large to matter saturate.
+std::optional<long> readInteger(std::string_view text);
+
+// Fills the settings. Gives 0 when they are complete, otherwise the exit status
+// (1, 2 or 3) with which the usage screen must end the run.
+int parseCommandLine(const Arguments& args, RunSettings& settings);
+
+}  // namespace tranko

@@ -1,0 +1,25 @@
+// The parsed command line: what to convert, from which page to which.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tranko {
+
+inline constexpr std::uint8_t kPageNotGiven = 255;
+inline constexpr const char* kTemporaryName = "TRANKO.#$-";
+
+struct RunSettings {
+  std::string inputName;
+  std::string outputName;
+  std::uint8_t inputPage = kPageNotGiven;
+  std::uint8_t outputPage = kPageNotGiven;
+  bool upper = false;
+  bool lower = false;
+  bool alphabet = false;
+  bool noCheck = false;
+  bool outputExists = true;   // the output entry was present before the run
+  std::string temporaryPath;  // directory of the last file argument + kTemporaryName
+};
+
+}  // namespace tranko

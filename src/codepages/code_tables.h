@@ -1,0 +1,38 @@
+// Decode and encode tables of the byte pages, derived from the letter table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "codepages/letters.h"
+
+namespace tranko {
+
+using ByteTable = std::array<std::uint8_t, 256>;
+
+// Page byte to internal code: ASCII and NUL map to themselves, a byte above
+// 127 to the letter the page places there, or to 0 where it places none.
+constexpr ByteTable buildDecodeTable(std::uint8_t page) {
+  ByteTable table{};
+  for (unsigned b = 0; b < 128; ++b) table[b] = static_cast<std::uint8_t>(b);
+  for (std::size_t i = 0; i < kLetterCount; ++i) table[letterByte(i, page)] = letterCode(i);
+  return table;
+}
+
+// Internal code to page byte: ASCII and NUL map to themselves, a letter to its
+// byte in the page, and the codes 172 to 255 to 0 (no letter).
+constexpr ByteTable buildEncodeTable(std::uint8_t page) {
+  ByteTable table{};
+  for (unsigned b = 0; b < 128; ++b) table[b] = static_cast<std::uint8_t>(b);
+  for (std::size_t i = 0; i < kLetterCount; ++i) table[letterCode(i)] = letterByte(i, page);
+  return table;
+}
+
+// 1 at every byte that is one of the 44 letter codes of the page, else 0.
+constexpr ByteTable buildLetterByteTable(std::uint8_t page) {
+  ByteTable table{};
+  for (std::size_t i = 0; i < kLetterCount; ++i) table[letterByte(i, page)] = 1;
+  return table;
+}
+
+}  // namespace tranko

@@ -1,0 +1,168 @@
+#include "run/conversion.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "cli/usage.h"
+#include "codepages/byte_conversion.h"
+#include "run/files.h"
+#include "run/output.h"
+
+namespace tranko {
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+bool isBytePage(std::uint8_t page) {
+  return page >= kFirstPage && page <= kLastPage;
+}
+
+bool fileFailure(RunState& state, const std::string& what, const std::string& name, int error) {
+  return fail(state, 6, what + " " + name + ": " + reasonText(error));
+}
+
+bool openInputFile(const RunSettings& settings, RunState& state, InputFile& file) {
+  const int error = openInput(settings.inputName, file);
+  if (error != 0) {
+    return fail(state, 3,
+                "Cannot open input file " + settings.inputName + ": " + reasonText(error));
+  }
+  state.inputFile = file.fd;
+  state.remaining = file.size;
+  return true;
+}
+
+bool decodeAndEncode(const RunSettings& settings, RunState& state) {
+  decodeBlock(state);
+  return encodeBlock(state, settings);
+}
+
+bool convertBlocks(const RunSettings& settings, RunState& state) {
+  if (state.remaining > 0 && !refill(state, settings)) return false;
+  while (state.remaining > 0 || state.position < state.fill) {
+    if (state.remaining > 0 && !refill(state, settings)) return false;
+    if (!decodeAndEncode(settings, state)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int reportCounts(const RunState& state, std::ostream& out) {
+  int status = 0;
+  if (state.nonAlphabetCount > 0) {
+    out << "Warning: " << state.nonAlphabetCount << " non-alphabet character(s) in input file."
+        << kLineEnd << "        (They are unchanged.)" << kLineEnd;
+    status = 5;
+  }
+  if (state.collisionCount + state.unconvertibleCount != 0) {
+    if (state.collisionCount > 0) {
+      out << "ERROR !! " << state.collisionCount
+          << " input non-alphabet character(s) will look like some " << kLineEnd
+          << "       alphabet character(s) in the output file !!!" << kLineEnd
+          << "       (Reverse conversion doesn't give the original.)" << kLineEnd;
+    }
+    if (state.unconvertibleCount > 0) {
+      out << "ERROR !! " << state.unconvertibleCount
+          << " input character(s) above 127 cannot be converted " << kLineEnd
+          << "       to \\TeX sequences !!" << kLineEnd;
+    }
+    out << "Converted file is saved in  " << kTemporaryName << kLineEnd;
+    status = 6;
+  }
+  return status;
+}
+
+namespace {
+
+// Gives the result the target's name in one step: rename replaces an existing
+// target atomically, so the old file stays whole until the new one takes over.
+bool putInPlace(const RunSettings& settings, RunState& state) {
+  if (::rename(settings.temporaryPath.c_str(), settings.outputName.c_str()) != 0) {
+    return fileFailure(state, "Cannot rename " + settings.temporaryPath + " to",
+                       settings.outputName, errno);
+  }
+  syncDirectoryOf(settings.outputName);
+  return true;
+}
+
+}  // namespace
+
+bool refill(RunState& state, const RunSettings& settings) {
+  const std::size_t tail = state.fill - state.position;
+  std::memmove(state.input.get(), state.input.get() + state.position, tail);
+  state.fill = tail;
+  state.position = 0;
+  const std::size_t n =
+      static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize - state.fill, state.remaining));
+  state.remaining -= n;
+  const int error = readFully(state.inputFile, state.input.get() + state.fill, n);
+  if (error != 0) return fileFailure(state, "Cannot read input file", settings.inputName, error);
+  state.fill += n;
+  return true;
+}
+
+int convertFile(const RunSettings& settings, RunState& state, std::ostream& out) {
+  const auto stop = [&](RunState& failed) {
+    out << failed.failure.message << kLineEnd;
+    return failed.failure.status;
+  };
+
+  if (isBytePage(settings.inputPage)) state.decode = buildDecodeTable(settings.inputPage);
+  if (isBytePage(settings.outputPage)) {
+    state.encode = buildEncodeTable(settings.outputPage);
+    state.outputLetters = buildLetterByteTable(settings.outputPage);
+  }
+
+  InputFile input;
+  if (!openInputFile(settings, state, input)) return stop(state);
+  // Creating the temporary file removes any entry of its name: never the input.
+  if (isSameEntry(settings.temporaryPath, input.device, input.inode)) {
+    fail(state, 6,
+         "Cannot convert " + settings.inputName + ": it is the temporary file " +
+             settings.temporaryPath + " itself; rename it first.");
+    return stop(state);
+  }
+  const mode_t finalMode = resultMode(settings.outputName);
+  if (createTemporary(settings.temporaryPath, state.temporaryFile) != 0) {
+    fail(state, 6, "Write device error - cannot create the output file.");
+    return stop(state);
+  }
+  state.fill = 0;
+  state.workCount = 0;
+  state.position = 0;
+
+  if (!convertBlocks(settings, state)) return stop(state);
+
+  if (int error = closeFile(state.inputFile); error != 0) {
+    fileFailure(state, "Cannot close input file", settings.inputName, error);
+    return stop(state);
+  }
+  if (int error = finishTemporary(state.temporaryFile, finalMode); error != 0) {
+    fileFailure(state, "Cannot write", settings.temporaryPath, error);
+    return stop(state);
+  }
+
+  const int status = reportCounts(state, out);
+  if (status == 6) return status;
+  if (!putInPlace(settings, state)) return stop(state);
+  return status;
+}
+
+int run(const Arguments& args, std::ostream& out) {
+  RunState state;
+  if (!reserveBuffers(state)) {
+    out << "Not enough memory for the conversion buffers." << kLineEnd;
+    return 6;
+  }
+  RunSettings settings;
+  if (const int status = parseCommandLine(args, settings); status != 0) {
+    out << usageScreen();
+    return status;
+  }
+  return convertFile(settings, state, out);
+}
+
+}  // namespace tranko

@@ -1,0 +1,25 @@
+// The main sequence of the program: parse, convert block by block, put the
+// result in place or keep it under the temporary name, report, give a status.
+#pragma once
+
+#include <ostream>
+
+#include "cli/command_line.h"
+#include "cli/run_settings.h"
+#include "run/run_state.h"
+
+namespace tranko {
+
+// Moves the undecoded tail to the front of the input buffer and reads more.
+bool refill(RunState& state, const RunSettings& settings);
+
+// Prints the warning and error blocks of the summary; gives 0, 5 or 6.
+int reportCounts(const RunState& state, std::ostream& out);
+
+// Converts the file the settings name; messages go to `out`. Gives the status.
+int convertFile(const RunSettings& settings, RunState& state, std::ostream& out);
+
+// The whole program for these arguments; gives the exit status.
+int run(const Arguments& args, std::ostream& out);
+
+}  // namespace tranko

@@ -1,0 +1,105 @@
+#include "run/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tranko {
+
+std::string directoryPart(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool entryExists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+int openInput(const std::string& path, InputFile& file) {
+  // O_NONBLOCK keeps a FIFO from hanging the open; the type check follows.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat info;
+  int error = 0;
+  if (::fstat(fd, &info) != 0) {
+    error = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    error = EISDIR;
+  } else if (!S_ISREG(info.st_mode)) {
+    error = kNotRegular;
+  } else if (::fcntl(fd, F_SETFL, 0) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    ::close(fd);
+    return error;
+  }
+  file = InputFile{fd, static_cast<std::uint64_t>(info.st_size), info.st_dev, info.st_ino};
+  return 0;
+}
+
+bool isSameEntry(const std::string& path, dev_t device, ino_t inode) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode;
+}
+
+mode_t resultMode(const std::string& target) {
+  struct stat info;
+  if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 0777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+int createTemporary(const std::string& path, int& fd) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return errno;
+  fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  return fd < 0 ? errno : 0;
+}
+
+int readFully(int fd, std::uint8_t* data, std::size_t count) {
+  while (count > 0) {
+    const ssize_t got = ::read(fd, data, count);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return kShortRead;
+    data += got;
+    count -= static_cast<std::size_t>(got);
+  }
+  return 0;
+}
+
+int finishTemporary(int& fd, mode_t mode) {
+  int error = 0;
+  if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) error = errno;
+  const int closeError = closeFile(fd);
+  return error != 0 ? error : closeError;
+}
+
+int closeFile(int& fd) {
+  const int result = ::close(fd);
+  fd = -1;
+  return result != 0 ? errno : 0;
+}
+
+void syncDirectoryOf(const std::string& path) {
+  const std::string part = directoryPart(path);
+  const std::string directory = part.empty() ? "." : part;
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  // Best effort: the rename has happened; some file systems cannot sync a directory.
+  ::fsync(fd);
+  ::close(fd);
+}
+
+std::string reasonText(int error) {
+  if (error == kNotRegular) return "not a regular file";
+  if (error == kShortRead) return "the file ended before its size was read";
+  return std::strerror(error);
+}
+
+}  // namespace tranko

@@ -1,0 +1,56 @@
+// The file-system services of a run, on POSIX. Each gives 0 or an errno value.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+namespace tranko {
+
+// Everything up to and including the last "/" (empty when there is none).
+std::string directoryPart(const std::string& path);
+
+// Whether any directory entry has this name, a dangling symbolic link included.
+bool entryExists(const std::string& path);
+
+struct InputFile {
+  int fd = -1;
+  std::uint64_t size = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// Opens a regular file for reading without blocking on a FIFO or device.
+// A directory gives EISDIR, any other non-regular file kNotRegular.
+inline constexpr int kNotRegular = -1;
+int openInput(const std::string& path, InputFile& file);
+
+// True when the entry at `path` (not following a symbolic link) is the file
+// with this device and inode.
+bool isSameEntry(const std::string& path, dev_t device, ino_t inode);
+
+// The permission bits the result gets: those of the target when it is a
+// regular file (through a symbolic link too), else 0666 less the umask.
+mode_t resultMode(const std::string& target);
+
+// Removes any entry of the name, then creates a fresh file exclusively, never
+// through a link, with mode 0600 while it is being written.
+int createTemporary(const std::string& path, int& fd);
+
+// Reads exactly `count` bytes; a file that ends early gives kShortRead.
+inline constexpr int kShortRead = -2;
+int readFully(int fd, std::uint8_t* data, std::size_t count);
+
+// Gives the written file its final mode, flushes it to the disk and closes it.
+int finishTemporary(int& fd, mode_t mode);
+
+int closeFile(int& fd);
+
+// Flushes the directory that holds `path`, so that a rename there is durable.
+void syncDirectoryOf(const std::string& path);
+
+// The text of an errno value or of the two conditions above.
+std::string reasonText(int error);
+
+}  // namespace tranko

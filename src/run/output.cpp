@@ -1,0 +1,21 @@
+#include "run/output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tranko {
+
+bool writeOutput(RunState& state, std::size_t count) {
+  const std::uint8_t* data = state.output.get();
+  while (count > 0) {
+    const ssize_t written = ::write(state.temporaryFile, data, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return fail(state, 6, kWriteFailure);
+    data += written;
+    count -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace tranko

@@ -1,0 +1,163 @@
+// What the program does to the files around it when something is in the way:
+// the input and an existing target must survive whatever happens.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/run_tool.h"
+
+namespace tranko {
+namespace {
+
+using testing::bytes;
+using testing::exists;
+using testing::readFile;
+using testing::runTool;
+using testing::ScratchDirectory;
+using testing::writeFile;
+
+class SafetyE2E : public ::testing::Test {
+ protected:
+  testing::ToolResult tranko(const std::vector<std::string>& args,
+                             testing::ToolOptions options = {}) {
+    options.directory = dir_.path();
+    return runTool(args, options);
+  }
+  std::string file(const std::string& name) const { return dir_.file(name); }
+  mode_t modeOf(const std::string& name) const {
+    struct stat info;
+    EXPECT_EQ(::stat(file(name).c_str(), &info), 0);
+    return info.st_mode & 07777;
+  }
+
+  ScratchDirectory dir_;
+};
+
+const std::string kPage1 = bytes({'z', 0x91, 'l', 0x9F, '\r', '\n'});
+const std::string kPage2 = bytes({'z', 0xA7, 'l', 0x9C, '\r', '\n'});
+
+TEST_F(SafetyE2E, TemporaryNameThatIsASymbolicLinkLeavesItsTargetAlone) {
+  writeFile(file("a.txt"), kPage1);
+  writeFile(file("precious"), "precious");
+  ASSERT_EQ(::symlink("precious", file("TRANKO.#$-").c_str()), 0);
+  const auto result = tranko({"-i1", "-o2", "a.txt"});
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(readFile(file("precious")), "precious");
+  EXPECT_EQ(readFile(file("a.txt")), kPage2);
+  EXPECT_FALSE(exists(file("TRANKO.#$-")));
+}
+
+TEST_F(SafetyE2E, TemporaryNameThatIsAHardLinkLeavesTheOtherNameAlone) {
+  writeFile(file("a.txt"), kPage1);
+  writeFile(file("precious"), "precious");
+  ASSERT_EQ(::link(file("precious").c_str(), file("TRANKO.#$-").c_str()), 0);
+  EXPECT_EQ(tranko({"-i1", "-o2", "a.txt"}).status, 0);
+  EXPECT_EQ(readFile(file("precious")), "precious");
+  EXPECT_EQ(readFile(file("a.txt")), kPage2);
+}
+
+TEST_F(SafetyE2E, InputThatIsTheTemporaryFileIsRefused) {
+  ASSERT_EQ(::mkdir(file("out").c_str(), 0755), 0);
+  writeFile(file("out/TRANKO.#$-"), kPage1);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-i1", "-o2", "out/TRANKO.#$-"},
+        std::vector<std::string>{"-i1", "-o2", "out/TRANKO.#$-", "out/b.txt"}}) {
+    const auto result = tranko(args);
+    EXPECT_EQ(result.status, 6);
+    EXPECT_EQ(result.output,
+              "Cannot convert out/TRANKO.#$-: it is the temporary file out/TRANKO.#$- itself; "
+              "rename it first.\r\n");
+    EXPECT_EQ(readFile(file("out/TRANKO.#$-")), kPage1);
+    EXPECT_FALSE(exists(file("out/b.txt")));
+  }
+  // Found by the file itself, not by its spelling.
+  ASSERT_EQ(::link(file("out/TRANKO.#$-").c_str(), file("a.txt").c_str()), 0);
+  EXPECT_EQ(tranko({"-i1", "-o2", "a.txt", "out/b.txt"}).status, 6);
+  EXPECT_EQ(readFile(file("a.txt")), kPage1);
+}
+
+TEST_F(SafetyE2E, OutputNamedLikeTheTemporaryFileKeepsTheResult) {
+  writeFile(file("a.txt"), kPage1);
+  writeFile(file("TRANKO.#$-"), "old");
+  const auto result = tranko({"-i1", "-o2", "a.txt", "TRANKO.#$-"});
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(readFile(file("TRANKO.#$-")), kPage2);
+  EXPECT_EQ(readFile(file("a.txt")), kPage1);
+}
+
+TEST_F(SafetyE2E, TargetThatIsADirectoryKeepsTheResultUnderTheTemporaryName) {
+  writeFile(file("a.txt"), kPage1);
+  ASSERT_EQ(::mkdir(file("target").c_str(), 0755), 0);
+  const auto result = tranko({"-i1", "-o2", "a.txt", "target"});
+  EXPECT_EQ(result.status, 6);
+  EXPECT_EQ(result.output, "Cannot rename TRANKO.#$- to target: Is a directory\r\n");
+  EXPECT_EQ(readFile(file("TRANKO.#$-")), kPage2);
+  EXPECT_EQ(readFile(file("a.txt")), kPage1);
+}
+
+TEST_F(SafetyE2E, TemporaryFileThatCannotBeCreated) {
+  writeFile(file("a.txt"), kPage1);
+  ASSERT_EQ(::mkdir(file("TRANKO.#$-").c_str(), 0755), 0);  // the name is taken by a directory
+  writeFile(file("TRANKO.#$-/inside"), "x");
+  const auto result = tranko({"-i1", "-o2", "a.txt"});
+  EXPECT_EQ(result.status, 6);
+  EXPECT_EQ(result.output, "Write device error - cannot create the output file.\r\n");
+  EXPECT_EQ(readFile(file("a.txt")), kPage1);
+  EXPECT_EQ(readFile(file("TRANKO.#$-/inside")), "x");
+}
+
+TEST_F(SafetyE2E, InputThatCannotBeOpenedOrSized) {
+  ASSERT_EQ(::mkdir(file("folder").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("nowhere", file("dangling").c_str()), 0);
+  ASSERT_EQ(::mkfifo(file("fifo").c_str(), 0644), 0);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"folder", "Cannot open input file folder: Is a directory\r\n"},
+      {"dangling", "Cannot open input file dangling: No such file or directory\r\n"},
+      {"fifo", "Cannot open input file fifo: not a regular file\r\n"},
+  };
+  for (const auto& [name, message] : cases) {
+    const auto result = tranko({"-i1", "-o2", name});
+    EXPECT_EQ(result.status, 3) << name;
+    EXPECT_EQ(result.output, message);
+    EXPECT_FALSE(exists(file("TRANKO.#$-"))) << name;
+  }
+}
+
+// A disk that fills up during the conversion: a file size limit on the child,
+// with SIGXFSZ ignored so that the write reports the failure.
+TEST_F(SafetyE2E, AWriteThatFailsPartWayLeavesTheTargetWhole) {
+  std::string input;
+  for (int i = 0; i < 20000; ++i) input += kPage1;
+  writeFile(file("a.txt"), input);
+  writeFile(file("b.txt"), "old target");
+  const auto result = tranko({"-i1", "-o2", "a.txt", "b.txt"}, {.fileSizeLimit = 65536});
+  EXPECT_EQ(result.status, 6);
+  EXPECT_EQ(result.output, "Write device error - space ?\r\n");
+  EXPECT_EQ(readFile(file("b.txt")), "old target");
+  EXPECT_EQ(readFile(file("a.txt")), input);
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) expected += kPage2;
+  const std::string saved = readFile(file("TRANKO.#$-"));  // what fitted under the limit
+  EXPECT_EQ(saved.size(), 65536u);
+  EXPECT_EQ(saved, expected.substr(0, saved.size()));
+}
+
+TEST_F(SafetyE2E, ResultKeepsThePermissionBitsOfTheTarget) {
+  for (mode_t mode : {0600, 0755, 0640}) {
+    writeFile(file("a.txt"), kPage1);
+    ASSERT_EQ(::chmod(file("a.txt").c_str(), mode), 0);
+    ASSERT_EQ(tranko({"-i1", "-o2", "a.txt"}).status, 0);
+    EXPECT_EQ(modeOf("a.txt"), mode);
+    EXPECT_EQ(readFile(file("a.txt")), kPage2);
+  }
+  // A new target gets 0666 less the umask; a failed run's result stays private.
+  ASSERT_EQ(tranko({"-i1", "-o2", "a.txt", "new"}, {.umask = 027}).status, 0);
+  EXPECT_EQ(modeOf("new"), 0640u);
+  writeFile(file("clash"), bytes({0x80}));
+  ASSERT_EQ(tranko({"-i2", "-o1", "clash", "kept"}).status, 6);
+  EXPECT_EQ(modeOf("TRANKO.#$-"), 0644u);
+}
+
+}  // namespace
+}  // namespace tranko

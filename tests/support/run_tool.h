@@ -1,0 +1,51 @@
+// Helpers for the end-to-end tests: a fresh scratch directory, file access,
+// and a way to run the built program and see what it did.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tranko::testing {
+
+struct ToolResult {
+  int status = -1;     // exit status, or -1 when the process did not exit normally
+  int signal = 0;      // the signal that ended it, if any
+  std::string output;  // everything it wrote to standard output
+};
+
+struct ToolOptions {
+  std::string directory;            // working directory of the child
+  std::uint64_t fileSizeLimit = 0;  // RLIMIT_FSIZE in bytes when not 0 (SIGXFSZ is ignored)
+  mode_t umask = 022;
+};
+
+// Runs the built program with these arguments.
+ToolResult runTool(const std::vector<std::string>& args, const ToolOptions& options);
+
+// A fresh directory under the system's temporary directory, removed at the end.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+bool exists(const std::string& path);  // any entry, a dangling link included
+
+// Bytes from a list of values, for writing fixtures as codes.
+std::string bytes(std::initializer_list<int> values);
+
+}  // namespace tranko::testing
