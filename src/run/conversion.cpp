@@ -7,8 +7,12 @@
 
 #include "cli/usage.h"
 #include "codepages/byte_conversion.h"
+#include "codepages/case_passes.h"
 #include "run/files.h"
 #include "run/output.h"
+#include "tex/preamble.h"
+#include "tex/tex_decoder.h"
+#include "tex/tex_encoder.h"
 
 namespace tranko {
 namespace {
@@ -34,16 +38,29 @@ bool openInputFile(const RunSettings& settings, RunState& state, InputFile& file
   return true;
 }
 
-bool decodeAndEncode(const RunSettings& settings, RunState& state) {
-  decodeBlock(state);
-  return encodeBlock(state, settings);
+// One block: decode, the passes the options ask for, encode and write.
+bool convertBlock(const RunSettings& settings, RunState& state) {
+  if (settings.inputPage == kTeXPage) {
+    decodeTeXBlock(state);
+  } else {
+    decodeBlock(state);
+  }
+  if (settings.upper && !settings.lower) upperPass(state);
+  if (settings.lower && !settings.upper) lowerPass(state);
+  if (settings.alphabet) alphabetPass(state);
+  return settings.outputPage == kTeXPage ? encodeTeXBlock(state, settings)
+                                         : encodeBlock(state, settings);
 }
 
 bool convertBlocks(const RunSettings& settings, RunState& state) {
+  if (settings.outputPage == kTeXPage && !writePreamble(state, settings)) return false;
   if (state.remaining > 0 && !refill(state, settings)) return false;
+  if (!settings.noCheck) {
+    if (const auto end = findPreambleEnd(state)) state.position = *end;
+  }
   while (state.remaining > 0 || state.position < state.fill) {
     if (state.remaining > 0 && !refill(state, settings)) return false;
-    if (!decodeAndEncode(settings, state)) return false;
+    if (!convertBlock(settings, state)) return false;
   }
   return true;
 }

@@ -1,0 +1,155 @@
+#include "tex/tex_decoder.h"
+
+#include <array>
+#include <cstring>
+
+#include "codepages/letters.h"
+#include "tex/token_readers.h"
+
+namespace tranko {
+namespace {
+
+struct AccentName {
+  std::string_view name;
+  Accent accent = Accent::Caron;
+  char letter;  // the one letter a soft-letter macro stands for; 0 when an argument follows
+};
+
+constexpr std::array<AccentName, 8> kAccentNames = {{
+    {"\\v", Accent::Caron, 0},
+    {"\\'", Accent::Acute, 0},
+    {"\\\"", Accent::Diaeresis, 0},
+    {"\\^", Accent::Circumflex, 0},
+    {"\\softd", Accent::Caron, 'd'},
+    {"\\softt", Accent::Caron, 't'},
+    {"\\softl", Accent::Caron, 'l'},
+    {"\\softL", Accent::Caron, 'L'},
+}};
+
+struct AccentNumber {
+  unsigned number;
+  Accent accent = Accent::Caron;
+};
+
+// The character codes of the accents in TeX's text fonts. 18 is the acute; 19
+// (the acute of some other fonts) is not recognised.
+constexpr std::array<AccentNumber, 5> kAccentNumbers = {{
+    {23, Accent::Ring},
+    {20, Accent::Caron},
+    {18, Accent::Acute},
+    {127, Accent::Diaeresis},
+    {94, Accent::Circumflex},
+}};
+
+constexpr std::string_view kAccentPrimitive = "\\accent";
+
+// Internal code of every accent on every argument character, from the letter table.
+using Resolution = std::array<std::array<std::uint8_t, 256>, 6>;
+constexpr Resolution kResolution = [] {
+  Resolution table{};
+  for (std::size_t i = 0; i < kLetterCount; ++i) {
+    const Letter& letter = kLetters[i];
+    table[static_cast<std::size_t>(letter.accent)][static_cast<std::uint8_t>(letter.base)] =
+        letterCode(i);
+  }
+  return table;
+}();
+
+const AccentName* findAccentName(std::string_view name) {
+  for (const AccentName& entry : kAccentNames) {
+    if (entry.name == name) return &entry;
+  }
+  return nullptr;
+}
+
+const AccentNumber* findAccentNumber(unsigned number) {
+  for (const AccentNumber& entry : kAccentNumbers) {
+    if (entry.number == number) return &entry;
+  }
+  return nullptr;
+}
+
+void appendWork(RunState& state, std::string_view text) {
+  std::memcpy(state.work.get() + state.workCount, text.data(), text.size());
+  state.workCount += text.size();
+}
+
+// Decodes the construct whose backslash is at the position. Gives false when
+// it ran into the end of the buffer, where more input could have changed it.
+bool decodeConstruct(RunState& state) {
+  const std::size_t start = state.position;
+  const auto token = [&] {
+    return std::string_view(reinterpret_cast<const char*>(state.input.get()) + start,
+                            state.position - start);
+  };
+
+  const ControlSequence sequence = readControlSequence(state);
+  bool complete = !sequence.reachedFill;
+  const std::string_view name = sequence.text.substr(0, sequence.nameLength);
+
+  Accent accent = Accent::Caron;
+  char letter = 0;
+  if (name == kAccentPrimitive) {
+    const NumberText number = readNumberText(state);
+    complete = complete && !number.reachedFill;
+    const AccentNumber* known =
+        findAccentNumber(numberValue(number.text.substr(0, number.numberLength)));
+    if (known == nullptr) {
+      appendWork(state, token());
+      return complete;
+    }
+    accent = known->accent;
+  } else {
+    const AccentName* known = findAccentName(name);
+    if (known == nullptr) {
+      appendWork(state, token());
+      return complete;
+    }
+    accent = known->accent;
+    letter = known->letter;
+  }
+
+  if (letter == 0) {
+    const Argument argument = readArgument(state);
+    complete = complete && !argument.reachedFill;
+    letter = static_cast<char>(argument.character);
+  }
+  const std::uint8_t code =
+      kResolution[static_cast<std::size_t>(accent)][static_cast<std::uint8_t>(letter)];
+  if (code != 0) {
+    state.work[state.workCount++] = code;
+  } else {
+    appendWork(state, token());
+  }
+
+  // An empty group after an accent command is dropped.
+  const std::uint8_t* in = state.input.get();
+  if (state.position + 1 < state.fill) {
+    if (in[state.position] == '{' && in[state.position + 1] == '}') state.position += 2;
+  } else if (state.position == state.fill || in[state.position] == '{') {
+    complete = false;  // whether the group is there is decided after the end of the buffer
+  }
+  return complete;
+}
+
+}  // namespace
+
+void decodeTeXBlock(RunState& state) {
+  state.workCount = 0;
+  state.blockStart = state.position;
+  while (copyPlainRun(state)) {
+    const std::size_t backslash = state.position;
+    const std::size_t workMark = state.workCount;
+    if (decodeConstruct(state) || state.remaining == 0) continue;
+    // Cut by the end of the buffer: read it again with what follows. A
+    // construct that fills the whole buffer cannot be carried over and is
+    // taken as it stands; no accent command or its argument is that long, so
+    // only the copy of an absurdly long control word or run of blanks is cut.
+    if (backslash == 0) continue;
+    state.position = backslash;
+    state.workCount = workMark;
+    break;
+  }
+}
+
+}  // namespace tranko
