@@ -6,8 +6,7 @@
 #include <cstring>
 
 #include "cli/usage.h"
-#include "codepages/byte_conversion.h"
-#include "codepages/case_passes.h"
+#include "codepages/fused_conversion.h"
 #include "run/files.h"
 #include "run/output.h"
 #include "tex/preamble.h"
@@ -38,18 +37,30 @@ bool openInputFile(const RunSettings& settings, RunState& state, InputFile& file
   return true;
 }
 
-// One block: decode, the passes the options ask for, encode and write.
+// One block: decode, the passes the options ask for, encode and write. The
+// byte decoder, the passes and either encoder are folded into the run's
+// fused table, so a block of a byte page goes from the input buffer straight
+// to the output; TeX input is decoded into the work buffer first.
 bool convertBlock(const RunSettings& settings, RunState& state) {
+  const std::uint8_t* keys;
+  std::size_t count;
   if (settings.inputPage == kTeXPage) {
     decodeTeXBlock(state);
+    keys = state.work.get();
+    count = state.workCount;
   } else {
-    decodeBlock(state);
+    keys = state.input.get() + state.position;
+    count = state.fill - state.position;
+    state.blockStart = state.position;
+    state.position = state.fill;
   }
-  if (settings.upper && !settings.lower) upperPass(state);
-  if (settings.lower && !settings.upper) lowerPass(state);
-  if (settings.alphabet) alphabetPass(state);
-  return settings.outputPage == kTeXPage ? encodeTeXBlock(state, settings)
-                                         : encodeBlock(state, settings);
+  state.workCount = 0;
+  if (settings.outputPage == kTeXPage) return writeTeXSequences(state, state.fused, keys, count);
+  const PackedCounts counts =
+      unpackCounts(translateBytes(state.fused, keys, state.output.get(), count));
+  state.nonAlphabetCount += counts.nonAlphabet;
+  state.collisionCount += counts.collisions;
+  return writeOutput(state, count);
 }
 
 bool convertBlocks(const RunSettings& settings, RunState& state) {
@@ -132,6 +143,7 @@ int convertFile(const RunSettings& settings, RunState& state, std::ostream& out)
     state.encode = buildEncodeTable(settings.outputPage);
     state.outputLetters = buildLetterByteTable(settings.outputPage);
   }
+  state.fused = buildFusedTable(settings, state.decode, state.encode, state.outputLetters);
 
   InputFile input;
   if (!openInputFile(settings, state, input)) return stop(state);

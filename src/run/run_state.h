@@ -7,6 +7,7 @@
 #include <string>
 
 #include "codepages/code_tables.h"
+#include "codepages/fused_table.h"
 
 namespace tranko {
 
@@ -40,6 +41,7 @@ struct RunState {
   ByteTable decode{};         // input page to internal code
   ByteTable encode{};         // internal code to output page
   ByteTable outputLetters{};  // 1 at the letter bytes of the output page
+  FusedTable fused{};         // the three tables and the options as one lookup
 
   int inputFile = -1;
   int temporaryFile = -1;

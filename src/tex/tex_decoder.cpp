@@ -56,8 +56,14 @@ constexpr Resolution kResolution = [] {
 }();
 
 const AccentName* findAccentName(std::string_view name) {
+  // Nearly every control sequence of a text is one of these or no accent at
+  // all; the length and the last character rule out most names at once.
+  if (name.size() != 2 && name.size() != 6) return nullptr;
   for (const AccentName& entry : kAccentNames) {
-    if (entry.name == name) return &entry;
+    if (entry.name.size() == name.size() && entry.name.back() == name.back() &&
+        entry.name == name) {
+      return &entry;
+    }
   }
   return nullptr;
 }

@@ -2,38 +2,78 @@
 
 #include <cstring>
 
+#include "codepages/fused_conversion.h"
 #include "run/output.h"
 #include "tex/tex_sequences.h"
 
 namespace tranko {
+namespace {
 
 static_assert(kTeXFlushThreshold + kLongestTeXSequence <= kBlockSize);
+
+// The output buffer and how much of it waits to be written.
+struct TeXOutput {
+  RunState& state;
+  std::size_t waiting = 0;
+
+  // Appends one sequence (the whole entry is copied; the length says how much
+  // of it counts) and writes the buffer once more than the threshold waits.
+  bool append(std::uint8_t code) {
+    const TeXSequence& sequence = kTeXSequences[code];
+    std::memcpy(state.output.get() + waiting, sequence.text.data(), kLongestTeXSequence);
+    waiting += sequence.length;
+    if (waiting <= kTeXFlushThreshold) return true;
+    const std::size_t count = waiting;
+    waiting = 0;
+    return writeOutput(state, count);
+  }
+
+  bool finish() { return waiting == 0 || writeOutput(state, waiting); }
+};
+
+}  // namespace
 
 bool encodeTeXBlock(RunState& state, const RunSettings& settings) {
   const std::uint8_t* work = state.work.get();
   const std::uint8_t* raw = state.input.get() + state.blockStart;
   const bool rawFallback = settings.inputPage != kTeXPage;
-  std::uint8_t* out = state.output.get();
-  std::size_t n = 0;
-  std::uint64_t unconvertible = 0;
-  bool written = true;
-  for (std::size_t i = 0; i < state.workCount; ++i) {
+  TeXOutput out{state};
+  const std::size_t count = state.workCount;
+  state.workCount = 0;
+  for (std::size_t i = 0; i < count; ++i) {
     std::uint8_t b = work[i];
     if (b == 0 && rawFallback) {
       b = raw[i];
-      unconvertible += b > 127;
+      if (b > 127) ++state.unconvertibleCount;
     }
-    const TeXSequence& sequence = kTeXSequences[b];
-    std::memcpy(out + n, sequence.text.data(), kLongestTeXSequence);
-    n += sequence.length;
-    if (n > kTeXFlushThreshold) {
-      if (!(written = writeOutput(state, n))) break;
-      n = 0;
-    }
+    if (!out.append(b)) return false;
   }
-  state.unconvertibleCount += unconvertible;
-  state.workCount = 0;
-  return written && (n == 0 || writeOutput(state, n));
+  return out.finish();
+}
+
+bool writeTeXSequences(RunState& state, const FusedTable& table, const std::uint8_t* keys,
+                       std::size_t count) {
+  TeXOutput out{state};
+  std::uint64_t counts = 0;
+  std::size_t i = 0;
+  while (i < count) {
+    // A word of plain ASCII is copied whole while no flush can fall inside it.
+    if (table.asciiUnchanged && i + 8 <= count && out.waiting + 8 <= kTeXFlushThreshold) {
+      const std::uint64_t word = loadWord(keys + i);
+      std::memcpy(state.output.get() + out.waiting, &word, sizeof word);
+      std::uint64_t marked = specialBytesOf(word);
+      const std::size_t plain = marked == 0 ? 8 : takeMarkedByte(marked);
+      out.waiting += plain;
+      i += plain;
+      if (plain == 8) continue;
+    }
+    counts += table.counts[keys[i]];
+    if (!out.append(table.output[keys[i]])) return false;
+    ++i;
+  }
+  const PackedCounts unpacked = unpackCounts(counts);
+  state.unconvertibleCount += unpacked.unconvertible;
+  return out.finish();
 }
 
 }  // namespace tranko

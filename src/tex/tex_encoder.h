@@ -15,4 +15,12 @@ inline constexpr std::size_t kTeXFlushThreshold = 59988;
 // unconvertible.
 bool encodeTeXBlock(RunState& state, const RunSettings& settings);
 
+struct FusedTable;
+
+// The run's kernel for TeX output: writes the TeX sequence of the fused
+// table's code for each key byte, with the same flush rule, and adds the
+// counts to the run state.
+bool writeTeXSequences(RunState& state, const FusedTable& table, const std::uint8_t* keys,
+                       std::size_t count);
+
 }  // namespace tranko

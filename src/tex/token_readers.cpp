@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "codepages/fused_conversion.h"
+
 namespace tranko {
 namespace {
 
@@ -14,6 +16,14 @@ constexpr bool isDecimal(std::uint8_t c) {
 // Only capital hexadecimal letters are accepted.
 constexpr bool isHexadecimal(std::uint8_t c) {
   return isDecimal(c) || (c >= 'A' && c <= 'F');
+}
+
+// The backslashes of a word marked by the top bit of their byte, exactly: the
+// first mark is always the first backslash.
+std::uint64_t backslashesOf(std::uint64_t word) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  const std::uint64_t x = word ^ 0x5C5C5C5C5C5C5C5C;  // zero where a backslash was
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
 }
 
 std::string_view consumed(const RunState& state, std::size_t start) {
@@ -29,14 +39,30 @@ void skipWhile(RunState& state, Predicate predicate) {
 
 bool copyPlainRun(RunState& state) {
   if (state.remaining > 0 && state.position + kCarryOverMargin > state.fill) return false;
-  const std::uint8_t* from = state.input.get() + state.position;
-  const std::size_t available = state.fill - state.position;
-  const void* backslash = std::memchr(from, '\\', available);
-  const std::size_t length =
-      backslash ? static_cast<const std::uint8_t*>(backslash) - from : available;
-  std::memcpy(state.work.get() + state.workCount, from, length);
-  state.workCount += length;
-  state.position += length;
+  const std::uint8_t* in = state.input.get();
+  std::uint8_t* work = state.work.get();
+  std::size_t from = state.position;
+  std::size_t to = state.workCount;
+  // Runs between accents are short, so they are scanned and copied a word at
+  // a time in one loop rather than by a search and a copy.
+  bool found = false;
+  while (from + 8 <= state.fill) {
+    const std::uint64_t word = loadWord(in + from);
+    std::memcpy(work + to, &word, sizeof word);
+    std::uint64_t marked = backslashesOf(word);
+    if (marked != 0) {
+      const std::size_t plain = takeMarkedByte(marked);
+      from += plain;
+      to += plain;
+      found = true;
+      break;
+    }
+    from += 8;
+    to += 8;
+  }
+  while (!found && from < state.fill && in[from] != '\\') work[to++] = in[from++];
+  state.workCount = to;
+  state.position = from;
   return state.position < state.fill;
 }
 

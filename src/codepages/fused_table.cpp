@@ -1,0 +1,51 @@
+#include "codepages/fused_table.h"
+
+#include "codepages/case_passes.h"
+
+namespace tranko {
+namespace {
+
+// The passes of the options, in the order the run applies them.
+std::uint8_t applyPasses(const RunSettings& settings, std::uint8_t code) {
+  if (settings.upper && !settings.lower) code = kUpperTable[code];
+  if (settings.lower && !settings.upper) code = kLowerTable[code];
+  if (settings.alphabet) code = kAlphabetTable[code];
+  return code;
+}
+
+}  // namespace
+
+FusedTable buildFusedTable(const RunSettings& settings, const ByteTable& decode,
+                           const ByteTable& encode, const ByteTable& outputLetters) {
+  const bool texInput = settings.inputPage == kTeXPage;
+  const bool texOutput = settings.outputPage == kTeXPage;
+  FusedTable table;
+  for (unsigned key = 0; key < 256; ++key) {
+    const auto raw = static_cast<std::uint8_t>(key);
+    const std::uint8_t code = applyPasses(settings, texInput ? raw : decode[raw]);
+    // What a character without an equivalent is passed through as: the raw
+    // byte of a byte page, or the work byte as the passes left it.
+    const std::uint8_t passed = texInput ? code : raw;
+    std::uint64_t counts = 0;
+    std::uint8_t output;
+    if (texOutput) {
+      output = code == 0 ? passed : code;
+      if (code == 0 && !texInput && raw > 127) counts = kCountUnconvertible;
+    } else {
+      output = encode[code];
+      if (output == 0) {
+        output = passed;
+        counts = kCountNonAlphabet + (outputLetters[passed] ? kCountCollision : 0);
+      }
+    }
+    table.output[key] = output;
+    table.counts[key] = counts;
+  }
+  table.asciiUnchanged = true;
+  for (unsigned key = 1; key < 128; ++key) {
+    if (table.output[key] != key || table.counts[key] != 0) table.asciiUnchanged = false;
+  }
+  return table;
+}
+
+}  // namespace tranko
