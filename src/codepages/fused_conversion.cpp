@@ -2,21 +2,47 @@
 
 namespace tranko {
 
+namespace {
+
+// Most of a text is ASCII: each word is converted whole and only its other
+// bytes are looked up.
+template <AsciiMapping mapping>
+std::size_t translateWords(const FusedTable& table, const std::uint8_t* keys, std::uint8_t* out,
+                           std::size_t count, std::uint64_t& counts) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const std::uint64_t word = loadWord(keys + i);
+    std::uint64_t marked = specialBytesOf(word);
+    const std::uint64_t mapped = mapAsciiWord(marked == 0 ? word : word & kLow7, mapping);
+    std::memcpy(out + i, &mapped, sizeof mapped);
+    while (marked != 0) {
+      const std::size_t at = i + takeMarkedByte(marked);
+      out[at] = table.output[keys[at]];
+      counts += table.counts[keys[at]];
+    }
+  }
+  return i;
+}
+
+}  // namespace
+
 std::uint64_t translateBytes(const FusedTable& table, const std::uint8_t* keys, std::uint8_t* out,
                              std::size_t count) {
   std::uint64_t counts = 0;
   std::size_t i = 0;
-  if (table.asciiUnchanged) {
-    // Most of a text is ASCII: copy each word and look up only its other bytes.
-    for (; i + 8 <= count; i += 8) {
-      const std::uint64_t word = loadWord(keys + i);
-      std::memcpy(out + i, &word, sizeof word);
-      for (std::uint64_t marked = specialBytesOf(word); marked != 0;) {
-        const std::size_t at = i + takeMarkedByte(marked);
-        out[at] = table.output[keys[at]];
-        counts += table.counts[keys[at]];
-      }
-    }
+  switch (table.ascii) {
+    case AsciiMapping::Unchanged:
+      i = translateWords<AsciiMapping::Unchanged>(table, keys, out, count, counts);
+      break;
+    case AsciiMapping::Upper:
+      i = translateWords<AsciiMapping::Upper>(table, keys, out, count, counts);
+      break;
+    case AsciiMapping::Lower:
+      i = translateWords<AsciiMapping::Lower>(table, keys, out, count, counts);
+      break;
+    case AsciiMapping::Other:
+      break;
   }
   for (; i < count; ++i) {
     out[i] = table.output[keys[i]];

@@ -41,9 +41,15 @@ FusedTable buildFusedTable(const RunSettings& settings, const ByteTable& decode,
     table.output[key] = output;
     table.counts[key] = counts;
   }
-  table.asciiUnchanged = true;
-  for (unsigned key = 1; key < 128; ++key) {
-    if (table.output[key] != key || table.counts[key] != 0) table.asciiUnchanged = false;
+  for (AsciiMapping mapping : {AsciiMapping::Unchanged, AsciiMapping::Upper, AsciiMapping::Lower}) {
+    bool matches = true;
+    for (unsigned key = 1; key < 128 && matches; ++key) {
+      matches = table.counts[key] == 0 && table.output[key] == mapAsciiWord(key, mapping);
+    }
+    if (matches) {
+      table.ascii = mapping;
+      break;
+    }
   }
   return table;
 }

@@ -35,13 +35,30 @@ constexpr PackedCounts unpackCounts(std::uint64_t packed) {
   return {packed & field, (packed >> kCountFieldBits) & field, packed >> (2 * kCountFieldBits)};
 }
 
+// What the table does to the bytes 1 to 127 when it counts none of them: it
+// leaves them alone, or it changes the case of the ASCII letters and nothing
+// else. Words of such bytes are then converted whole, without lookups.
+enum class AsciiMapping : std::uint8_t { Unchanged, Upper, Lower, Other };
+
+// The ASCII bytes of a word (every byte below 128) with the mapping applied.
+constexpr std::uint64_t mapAsciiWord(std::uint64_t word, AsciiMapping mapping) {
+  if (mapping != AsciiMapping::Upper && mapping != AsciiMapping::Lower) return word;
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  const std::uint64_t first = mapping == AsciiMapping::Upper ? 'a' : 'A';
+  const std::uint64_t last = first + 25;
+  // No byte carries into the next: each is below 128 and so is what is added.
+  const std::uint64_t atLeastFirst = word + kOnes * (0x80 - first);
+  const std::uint64_t aboveLast = word + kOnes * (0x80 - last - 1);
+  const std::uint64_t letters = atLeastFirst & ~aboveLast & kHighs;
+  return word ^ (letters >> 2);  // flips 0x20, the case bit
+}
+
 struct FusedTable {
   // Byte output: the output byte. TeX output: the code whose TeX sequence is written.
   ByteTable output{};
   std::array<std::uint64_t, 256> counts{};
-  // Every byte from 1 to 127 comes out as itself and is not counted (no pass
-  // changes ASCII letters), so runs of such bytes can be copied as they are.
-  bool asciiUnchanged = false;
+  AsciiMapping ascii = AsciiMapping::Other;
 };
 
 // Built from the run's decode and encode tables and the options.

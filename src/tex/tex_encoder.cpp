@@ -58,10 +58,13 @@ bool writeTeXSequences(RunState& state, const FusedTable& table, const std::uint
   std::size_t i = 0;
   while (i < count) {
     // A word of plain ASCII is copied whole while no flush can fall inside it.
-    if (table.asciiUnchanged && i + 8 <= count && out.waiting + 8 <= kTeXFlushThreshold) {
+    if (table.ascii != AsciiMapping::Other && i + 8 <= count &&
+        out.waiting + 8 <= kTeXFlushThreshold) {
       const std::uint64_t word = loadWord(keys + i);
-      std::memcpy(state.output.get() + out.waiting, &word, sizeof word);
       std::uint64_t marked = specialBytesOf(word);
+      // Only the bytes before the first mark are kept, and those are ASCII.
+      const std::uint64_t mapped = mapAsciiWord(word & 0x7F7F7F7F7F7F7F7F, table.ascii);
+      std::memcpy(state.output.get() + out.waiting, &mapped, sizeof mapped);
       const std::size_t plain = marked == 0 ? 8 : takeMarkedByte(marked);
       out.waiting += plain;
       i += plain;
