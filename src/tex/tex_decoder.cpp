@@ -147,10 +147,11 @@ void decodeTeXBlock(RunState& state) {
     const std::size_t backslash = state.position;
     const std::size_t workMark = state.workCount;
     if (decodeConstruct(state) || state.remaining == 0) continue;
-    // Cut by the end of the buffer: read it again with what follows. A
-    // construct that fills the whole buffer cannot be carried over and is
-    // taken as it stands; no accent command or its argument is that long, so
-    // only the copy of an absurdly long control word or run of blanks is cut.
+    // Cut by the end of the buffer: read it again with what follows. Only a
+    // construct that starts at the front of a full buffer cannot be carried
+    // over; it is taken as it stands. That takes a control word or a run of
+    // separators of some 60000 bytes, which no text has: every accent form
+    // is a few bytes long.
     if (backslash == 0) continue;
     state.position = backslash;
     state.workCount = workMark;
