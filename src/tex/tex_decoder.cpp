@@ -75,40 +75,35 @@ const AccentNumber* findAccentNumber(unsigned number) {
   return nullptr;
 }
 
-void appendWork(RunState& state, std::string_view text) {
-  std::memcpy(state.work.get() + state.workCount, text.data(), text.size());
-  state.workCount += text.size();
+void appendWork(TeXCursor& c, std::string_view text) {
+  std::memcpy(c.work + c.workCount, text.data(), text.size());
+  c.workCount += text.size();
 }
 
 // Decodes the construct whose backslash is at the position. Gives false when
 // it ran into the end of the buffer, where more input could have changed it.
-bool decodeConstruct(RunState& state) {
-  const std::size_t start = state.position;
-  const auto token = [&] {
-    return std::string_view(reinterpret_cast<const char*>(state.input.get()) + start,
-                            state.position - start);
-  };
-
-  const ControlSequence sequence = readControlSequence(state);
+bool decodeConstruct(TeXCursor& c) {
+  const std::size_t start = c.position;
+  const ControlSequence sequence = readControlSequence(c);
   bool complete = !sequence.reachedFill;
   const std::string_view name = sequence.text.substr(0, sequence.nameLength);
 
   Accent accent = Accent::Caron;
   char letter = 0;
   if (name == kAccentPrimitive) {
-    const NumberText number = readNumberText(state);
+    const NumberText number = readNumberText(c);
     complete = complete && !number.reachedFill;
     const AccentNumber* known =
         findAccentNumber(numberValue(number.text.substr(0, number.numberLength)));
     if (known == nullptr) {
-      appendWork(state, token());
+      appendWork(c, c.since(start));
       return complete;
     }
     accent = known->accent;
   } else {
     const AccentName* known = findAccentName(name);
     if (known == nullptr) {
-      appendWork(state, token());
+      appendWork(c, c.since(start));
       return complete;
     }
     accent = known->accent;
@@ -116,23 +111,22 @@ bool decodeConstruct(RunState& state) {
   }
 
   if (letter == 0) {
-    const Argument argument = readArgument(state);
+    const Argument argument = readArgument(c);
     complete = complete && !argument.reachedFill;
     letter = static_cast<char>(argument.character);
   }
   const std::uint8_t code =
       kResolution[static_cast<std::size_t>(accent)][static_cast<std::uint8_t>(letter)];
   if (code != 0) {
-    state.work[state.workCount++] = code;
+    c.work[c.workCount++] = code;
   } else {
-    appendWork(state, token());
+    appendWork(c, c.since(start));
   }
 
   // An empty group after an accent command is dropped.
-  const std::uint8_t* in = state.input.get();
-  if (state.position + 1 < state.fill) {
-    if (in[state.position] == '{' && in[state.position + 1] == '}') state.position += 2;
-  } else if (state.position == state.fill || in[state.position] == '{') {
+  if (c.position + 1 < c.fill) {
+    if (c.input[c.position] == '{' && c.input[c.position + 1] == '}') c.position += 2;
+  } else if (c.atFill() || c.input[c.position] == '{') {
     complete = false;  // whether the group is there is decided after the end of the buffer
   }
   return complete;
@@ -143,20 +137,22 @@ bool decodeConstruct(RunState& state) {
 void decodeTeXBlock(RunState& state) {
   state.workCount = 0;
   state.blockStart = state.position;
-  while (copyPlainRun(state)) {
-    const std::size_t backslash = state.position;
-    const std::size_t workMark = state.workCount;
-    if (decodeConstruct(state) || state.remaining == 0) continue;
+  TeXCursor c = TeXCursor::of(state);
+  while (copyPlainRun(c)) {
+    const std::size_t backslash = c.position;
+    const std::size_t workMark = c.workCount;
+    if (decodeConstruct(c) || c.remaining == 0) continue;
     // Cut by the end of the buffer: read it again with what follows. Only a
     // construct that starts at the front of a full buffer cannot be carried
     // over; it is taken as it stands. That takes a control word or a run of
     // separators of some 60000 bytes, which no text has: every accent form
     // is a few bytes long.
     if (backslash == 0) continue;
-    state.position = backslash;
-    state.workCount = workMark;
+    c.position = backslash;
+    c.workCount = workMark;
     break;
   }
+  c.storeTo(state);
 }
 
 }  // namespace tranko

@@ -1,10 +1,18 @@
 // Readers of TeX input. Each consumes bytes of the input buffer from the
 // position on, never at or beyond fill, and gives the exact text it consumed.
+//
+// They work on a TeXCursor, a copy of the positions of the run state that the
+// TeX decoder keeps for a whole block (in registers, since nothing the
+// decoder writes can then alias them); the functions on RunState read and
+// write the run state's own positions.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
+#include "codepages/fused_conversion.h"
 #include "run/run_state.h"
 
 namespace tranko {
@@ -13,12 +21,30 @@ namespace tranko {
 // bytes than this are left, so that they can be read again with what follows.
 inline constexpr std::size_t kCarryOverMargin = 100;
 
+// Character classes, one table lookup each.
+enum CharacterClass : std::uint8_t {
+  kLetter = 1,     // ASCII letters only; accented bytes are not letters
+  kSeparator = 2,  // backspace, line feed, carriage return and space; the tab is not one
+  kOctal = 4,
+  kDecimal = 8,
+  kHexadecimal = 16,  // capital letters only
+};
+
+inline constexpr std::array<std::uint8_t, 256> kCharacterClasses = [] {
+  std::array<std::uint8_t, 256> classes{};
+  for (int c = 'A'; c <= 'Z'; ++c) classes[c] |= kLetter;
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] |= kLetter;
+  for (int c : {8, 10, 13, 32}) classes[c] |= kSeparator;
+  for (int c = '0'; c <= '9'; ++c) classes[c] |= kDecimal | kHexadecimal | (c <= '7' ? kOctal : 0);
+  for (int c = 'A'; c <= 'F'; ++c) classes[c] |= kHexadecimal;
+  return classes;
+}();
+
 constexpr bool isTeXLetter(std::uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return kCharacterClasses[c] & kLetter;
 }
-// The tab is not a separator.
 constexpr bool isTeXSeparator(std::uint8_t c) {
-  return c == 8 || c == 10 || c == 13 || c == ' ';
+  return kCharacterClasses[c] & kSeparator;
 }
 
 // A reader's text ends at fill (`reachedFill`) when the bytes after the
@@ -42,15 +68,107 @@ struct Argument {
   bool reachedFill;
 };
 
+struct TeXCursor {
+  const std::uint8_t* input;
+  std::size_t position;
+  std::size_t fill;
+  std::uint64_t remaining;
+  std::uint8_t* work;
+  std::size_t workCount;
+
+  static TeXCursor of(const RunState& state) {
+    return {state.input.get(), state.position,   state.fill,
+            state.remaining,   state.work.get(), state.workCount};
+  }
+  void storeTo(RunState& state) const {
+    state.position = position;
+    state.workCount = workCount;
+  }
+
+  bool atFill() const { return position == fill; }
+  std::string_view since(std::size_t start) const {
+    return {reinterpret_cast<const char*>(input) + start, position - start};
+  }
+  template <typename Predicate>
+  void skipWhile(Predicate predicate) {
+    while (position < fill && predicate(input[position])) ++position;
+  }
+};
+
+namespace readers {
+
+constexpr bool isOctal(std::uint8_t c) {
+  return kCharacterClasses[c] & kOctal;
+}
+constexpr bool isDecimal(std::uint8_t c) {
+  return kCharacterClasses[c] & kDecimal;
+}
+constexpr bool isHexadecimal(std::uint8_t c) {
+  return kCharacterClasses[c] & kHexadecimal;
+}
+
+// The backslashes of a word marked by the top bit of their byte, exactly: the
+// first mark is always the first backslash.
+constexpr std::uint64_t backslashesOf(std::uint64_t word) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  const std::uint64_t x = word ^ 0x5C5C5C5C5C5C5C5C;  // zero where a backslash was
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+}  // namespace readers
+
 // Copies plain text up to the next backslash into the work buffer. Gives true
 // when a backslash is next, false when the block has to end.
-bool copyPlainRun(RunState& state);
+inline bool copyPlainRun(TeXCursor& c) {
+  if (c.remaining > 0 && c.position + kCarryOverMargin > c.fill) return false;
+  // Runs between accents are short, so they are scanned and copied a word at
+  // a time in one loop rather than by a search and a copy.
+  while (c.position + 8 <= c.fill) {
+    const std::uint64_t word = loadWord(c.input + c.position);
+    std::memcpy(c.work + c.workCount, &word, sizeof word);
+    std::uint64_t marked = readers::backslashesOf(word);
+    if (marked != 0) {
+      const std::size_t plain = takeMarkedByte(marked);
+      c.position += plain;
+      c.workCount += plain;
+      return true;
+    }
+    c.position += 8;
+    c.workCount += 8;
+  }
+  while (c.position < c.fill && c.input[c.position] != '\\')
+    c.work[c.workCount++] = c.input[c.position++];
+  return c.position < c.fill;
+}
 
 // Reads a control sequence; the backslash is at the position.
-ControlSequence readControlSequence(RunState& state);
+inline ControlSequence readControlSequence(TeXCursor& c) {
+  const std::size_t start = c.position++;
+  if (c.position < c.fill && isTeXLetter(c.input[c.position++])) c.skipWhile(isTeXLetter);
+  const std::size_t nameLength = c.position - start;
+  c.skipWhile(isTeXSeparator);
+  return {c.since(start), nameLength, c.atFill()};
+}
 
 // Reads the number after `\accent`.
-NumberText readNumberText(RunState& state);
+inline NumberText readNumberText(TeXCursor& c) {
+  const std::size_t start = c.position;
+  if (c.position < c.fill) {
+    const std::uint8_t first = c.input[c.position];
+    if (first == '\'') {
+      ++c.position;
+      c.skipWhile(readers::isOctal);
+    } else if (first == '"') {
+      ++c.position;
+      c.skipWhile(readers::isHexadecimal);
+    } else {
+      c.skipWhile(readers::isDecimal);
+    }
+  }
+  const std::size_t numberLength = c.position - start;
+  c.skipWhile(isTeXSeparator);
+  return {c.since(start), numberLength, c.atFill()};
+}
 
 // The value of a number text (without its separators); above 255 it saturates
 // at 256, which is no accent number.
@@ -58,6 +176,36 @@ unsigned numberValue(std::string_view number);
 
 // Reads the argument of an accent: a character, a braced character, or a
 // backslash with one character (braced or not), as in \'{\i}.
+inline Argument readArgument(TeXCursor& c) {
+  const std::uint8_t* in = c.input;
+  const std::size_t start = c.position;
+  std::uint8_t character = 0;
+  const auto take = [&c] { return c.position < c.fill ? (++c.position, true) : false; };
+  const auto length = [&c, start] { return c.position - start; };
+
+  if (take()) {
+    const std::uint8_t first = in[start];
+    if (first == '{') {
+      take() && take();
+      if (length() == 3 && in[start + 2] == '}') character = in[start + 1];
+      if (length() >= 2 && in[start + 1] == '\\' && take() && in[start + 3] == '}') {
+        character = in[start + 2];
+      }
+    } else if (first == '\\') {
+      if (take() && (c.atFill() || !isTeXLetter(in[c.position]))) character = in[start + 1];
+    } else {
+      // A plain argument character is complete in itself.
+      return {c.since(start), first, false};
+    }
+  }
+  // Every other form may go on past the end of the buffer.
+  return {c.since(start), character, c.atFill()};
+}
+
+// The same readers on the positions of the run state.
+bool copyPlainRun(RunState& state);
+ControlSequence readControlSequence(RunState& state);
+NumberText readNumberText(RunState& state);
 Argument readArgument(RunState& state);
 
 }  // namespace tranko
