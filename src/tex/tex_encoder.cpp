@@ -9,7 +9,10 @@
 namespace tranko {
 namespace {
 
+// A block never holds more than its size once the longest sequence is added,
+// and the whole entry copied after the threshold still fits the buffer.
 static_assert(kTeXFlushThreshold + kLongestTeXSequence <= kBlockSize);
+static_assert(kTeXFlushThreshold + sizeof(TeXSequence) <= kBufferSize);
 
 // The output buffer and how much of it waits to be written.
 struct TeXOutput {
@@ -20,7 +23,7 @@ struct TeXOutput {
   // of it counts) and writes the buffer once more than the threshold waits.
   bool append(std::uint8_t code) {
     const TeXSequence& sequence = kTeXSequences[code];
-    std::memcpy(state.output.get() + waiting, sequence.text.data(), kLongestTeXSequence);
+    std::memcpy(state.output.get() + waiting, &sequence, sizeof sequence);
     waiting += sequence.length;
     if (waiting <= kTeXFlushThreshold) return true;
     const std::size_t count = waiting;
@@ -51,19 +54,21 @@ bool encodeTeXBlock(RunState& state, const RunSettings& settings) {
   return out.finish();
 }
 
-bool writeTeXSequences(RunState& state, const FusedTable& table, const std::uint8_t* keys,
-                       std::size_t count) {
+namespace {
+
+template <AsciiMapping mapping>
+bool writeSequences(RunState& state, const FusedTable& table, const std::uint8_t* keys,
+                    std::size_t count) {
   TeXOutput out{state};
   std::uint64_t counts = 0;
   std::size_t i = 0;
   while (i < count) {
     // A word of plain ASCII is copied whole while no flush can fall inside it.
-    if (table.ascii != AsciiMapping::Other && i + 8 <= count &&
-        out.waiting + 8 <= kTeXFlushThreshold) {
+    if (mapping != AsciiMapping::Other && i + 8 <= count && out.waiting + 8 <= kTeXFlushThreshold) {
       const std::uint64_t word = loadWord(keys + i);
       std::uint64_t marked = specialBytesOf(word);
       // Only the bytes before the first mark are kept, and those are ASCII.
-      const std::uint64_t mapped = mapAsciiWord(word & 0x7F7F7F7F7F7F7F7F, table.ascii);
+      const std::uint64_t mapped = mapAsciiWord(word & 0x7F7F7F7F7F7F7F7F, mapping);
       std::memcpy(state.output.get() + out.waiting, &mapped, sizeof mapped);
       const std::size_t plain = marked == 0 ? 8 : takeMarkedByte(marked);
       out.waiting += plain;
@@ -74,9 +79,25 @@ bool writeTeXSequences(RunState& state, const FusedTable& table, const std::uint
     if (!out.append(table.output[keys[i]])) return false;
     ++i;
   }
-  const PackedCounts unpacked = unpackCounts(counts);
-  state.unconvertibleCount += unpacked.unconvertible;
+  state.unconvertibleCount += unpackCounts(counts).unconvertible;
   return out.finish();
+}
+
+}  // namespace
+
+bool writeTeXSequences(RunState& state, const FusedTable& table, const std::uint8_t* keys,
+                       std::size_t count) {
+  switch (table.ascii) {
+    case AsciiMapping::Unchanged:
+      return writeSequences<AsciiMapping::Unchanged>(state, table, keys, count);
+    case AsciiMapping::Upper:
+      return writeSequences<AsciiMapping::Upper>(state, table, keys, count);
+    case AsciiMapping::Lower:
+      return writeSequences<AsciiMapping::Lower>(state, table, keys, count);
+    case AsciiMapping::Other:
+      break;
+  }
+  return writeSequences<AsciiMapping::Other>(state, table, keys, count);
 }
 
 }  // namespace tranko

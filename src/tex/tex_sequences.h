@@ -10,16 +10,18 @@
 
 namespace tranko {
 
-// The encoders copy a whole entry and advance by its length, which is why the
-// buffers have room for one more entry beyond a block.
+// No sequence is longer; the output buffer flushes early enough for it.
 inline constexpr std::size_t kLongestTeXSequence = 12;
 
-struct TeXSequence {
+// An entry is one 16-byte unit that the encoders copy whole and then advance
+// by its length, which is why the buffers have room beyond a block.
+struct alignas(16) TeXSequence {
+  std::array<char, 15> text{};
   std::uint8_t length = 0;
-  std::array<char, kLongestTeXSequence> text{};
 
   constexpr std::string_view view() const { return {text.data(), length}; }
 };
+static_assert(sizeof(TeXSequence) == 16);
 
 constexpr std::array<TeXSequence, 256> buildTeXSequenceTable() {
   std::array<TeXSequence, 256> table{};
