@@ -107,7 +107,14 @@ namespace {
 
 // Gives the result the target's name in one step: rename replaces an existing
 // target atomically, so the old file stays whole until the new one takes over.
-bool putInPlace(const RunSettings& settings, RunState& state) {
+bool putInPlace(const RunSettings& settings, RunState& state, FileIdentity temporary) {
+  // Another run in the same directory removes this run's temporary file when
+  // it creates its own; its unfinished result must not take this target.
+  if (!isSameEntry(settings.temporaryPath, temporary)) {
+    return fail(state, 6,
+                "Cannot rename " + settings.temporaryPath + " to " + settings.outputName +
+                    ": the temporary file was replaced by another program");
+  }
   if (::rename(settings.temporaryPath.c_str(), settings.outputName.c_str()) != 0) {
     return fileFailure(state, "Cannot rename " + settings.temporaryPath + " to",
                        settings.outputName, errno);
@@ -148,14 +155,15 @@ int convertFile(const RunSettings& settings, RunState& state, std::ostream& out)
   InputFile input;
   if (!openInputFile(settings, state, input)) return stop(state);
   // Creating the temporary file removes any entry of its name: never the input.
-  if (isSameEntry(settings.temporaryPath, input.device, input.inode)) {
+  if (isSameEntry(settings.temporaryPath, input.identity)) {
     fail(state, 6,
          "Cannot convert " + settings.inputName + ": it is the temporary file " +
              settings.temporaryPath + " itself; rename it first.");
     return stop(state);
   }
   const mode_t finalMode = resultMode(settings.outputName);
-  if (createTemporary(settings.temporaryPath, state.temporaryFile) != 0) {
+  FileIdentity temporary;
+  if (createTemporary(settings.temporaryPath, state.temporaryFile, temporary) != 0) {
     fail(state, 6, "Write device error - cannot create the output file.");
     return stop(state);
   }
@@ -176,7 +184,7 @@ int convertFile(const RunSettings& settings, RunState& state, std::ostream& out)
 
   const int status = reportCounts(state, out);
   if (status == 6) return status;
-  if (!putInPlace(settings, state)) return stop(state);
+  if (!putInPlace(settings, state, temporary)) return stop(state);
   return status;
 }
 

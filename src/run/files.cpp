@@ -38,13 +38,14 @@ int openInput(const std::string& path, InputFile& file) {
     ::close(fd);
     return error;
   }
-  file = InputFile{fd, static_cast<std::uint64_t>(info.st_size), info.st_dev, info.st_ino};
+  file = InputFile{fd, static_cast<std::uint64_t>(info.st_size), {info.st_dev, info.st_ino}};
   return 0;
 }
 
-bool isSameEntry(const std::string& path, dev_t device, ino_t inode) {
+bool isSameEntry(const std::string& path, FileIdentity identity) {
   struct stat info;
-  return ::lstat(path.c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode;
+  return ::lstat(path.c_str(), &info) == 0 && info.st_dev == identity.device &&
+         info.st_ino == identity.inode;
 }
 
 mode_t resultMode(const std::string& target) {
@@ -55,10 +56,14 @@ mode_t resultMode(const std::string& target) {
   return 0666 & ~mask;
 }
 
-int createTemporary(const std::string& path, int& fd) {
+int createTemporary(const std::string& path, int& fd, FileIdentity& identity) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) return errno;
   fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  return fd < 0 ? errno : 0;
+  if (fd < 0) return errno;
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return errno;
+  identity = {info.st_dev, info.st_ino};
+  return 0;
 }
 
 int readFully(int fd, std::uint8_t* data, std::size_t count) {

@@ -14,11 +14,16 @@ std::string directoryPart(const std::string& path);
 // Whether any directory entry has this name, a dangling symbolic link included.
 bool entryExists(const std::string& path);
 
+// Which file an open descriptor or a directory entry is.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
 struct InputFile {
   int fd = -1;
   std::uint64_t size = 0;
-  dev_t device = 0;
-  ino_t inode = 0;
+  FileIdentity identity;
 };
 
 // Opens a regular file for reading without blocking on a FIFO or device.
@@ -26,9 +31,8 @@ struct InputFile {
 inline constexpr int kNotRegular = -1;
 int openInput(const std::string& path, InputFile& file);
 
-// True when the entry at `path` (not following a symbolic link) is the file
-// with this device and inode.
-bool isSameEntry(const std::string& path, dev_t device, ino_t inode);
+// True when the entry at `path` (not following a symbolic link) is this file.
+bool isSameEntry(const std::string& path, FileIdentity identity);
 
 // The permission bits the result gets: those of the target when it is a
 // regular file (through a symbolic link too), else 0666 less the umask.
@@ -36,7 +40,7 @@ mode_t resultMode(const std::string& target);
 
 // Removes any entry of the name, then creates a fresh file exclusively, never
 // through a link, with mode 0600 while it is being written.
-int createTemporary(const std::string& path, int& fd);
+int createTemporary(const std::string& path, int& fd, FileIdentity& identity);
 
 // Reads exactly `count` bytes; a file that ends early gives kShortRead.
 inline constexpr int kShortRead = -2;

@@ -26,9 +26,9 @@ ToolResult runTool(const std::vector<std::string>& args, const ToolOptions& opti
     ::close(pipeFds[1]);
     if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(127);
     ::umask(options.umask);
-    if (options.fileSizeLimit != 0) {
+    if (options.fileSizeLimit) {
       ::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+      const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     std::vector<char*> argv;

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,9 @@ struct ToolResult {
 };
 
 struct ToolOptions {
-  std::string directory;            // working directory of the child
-  std::uint64_t fileSizeLimit = 0;  // RLIMIT_FSIZE in bytes when not 0 (SIGXFSZ is ignored)
+  std::string directory;  // working directory of the child
+  // RLIMIT_FSIZE in bytes when given, 0 included (SIGXFSZ is ignored)
+  std::optional<std::uint64_t> fileSizeLimit;
   mode_t umask = 022;
 };
 

@@ -1,0 +1,173 @@
+// Random argument lists run through the whole program, in a scratch directory
+// that holds a few files of every kind the program meets: byte-page text,
+// TeX with its preamble, an empty file, a directory, a link and a dangling
+// link. The input is the list of arguments, separated by NUL bytes.
+//
+// Properties: the run gives one of the documented statuses and never ends
+// the process; it prints nothing on success and a whole CR LF line or the
+// usage screen otherwise; a usage error (statuses 1 to 3) leaves every file
+// exactly as it was.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/usage.h"
+#include "run/conversion.h"
+#include "tex/preamble.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kMostArguments = 8;
+
+std::string scratch;  // absolute path of the scratch directory
+fs::path home;        // the working directory outside the runs
+
+struct Entry {
+  enum Kind { File, Directory, Link };
+  std::string name;
+  Kind kind;
+  std::string content;  // the bytes of a file, the target of a link
+};
+
+const std::vector<Entry>& fixture() {
+  static const std::vector<Entry> entries = {
+      {"a.txt", Entry::File, "z\x91l\x9F ko\x96\r\n\x80\xE0 text\r\n"},
+      {"t.tex", Entry::File,
+       std::string(tranko::kPreamble) + "\\v{z}lu\\softt{}ou\\v{c}k\\'y k\\accent23u\\v n\r\n"},
+      {"e", Entry::File, ""},
+      {"d", Entry::Directory, ""},
+      {"d/b.txt", Entry::File, "\xA7\x9C\r\n"},
+      {"l", Entry::Link, "a.txt"},
+      {"x", Entry::Link, "nowhere"},
+  };
+  return entries;
+}
+
+[[noreturn]] void violated(const std::string& what, const tranko::Arguments& args) {
+  std::fprintf(stderr, "property violated: %s\narguments:", what.c_str());
+  for (const std::string& arg : args) std::fprintf(stderr, " [%s]", arg.c_str());
+  std::fprintf(stderr, "\n");
+  std::abort();
+}
+
+void restoreFixture() {
+  for (const auto& entry : fs::directory_iterator(scratch)) fs::remove_all(entry.path());
+  for (const Entry& entry : fixture()) {
+    const std::string path = scratch + "/" + entry.name;
+    switch (entry.kind) {
+      case Entry::File:
+        std::ofstream(path, std::ios::binary) << entry.content;
+        break;
+      case Entry::Directory:
+        fs::create_directory(path);
+        break;
+      case Entry::Link:
+        fs::create_symlink(entry.content, path);
+        break;
+    }
+  }
+}
+
+// Every entry of the scratch directory with its kind and content.
+std::map<std::string, std::string> snapshot() {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(scratch)) {
+    const std::string name = fs::relative(entry.path(), scratch).string();
+    if (entry.is_symlink()) {
+      entries[name] = "link " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      entries[name] = "directory";
+    } else {
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::ostringstream content;
+      content << in.rdbuf();
+      entries[name] = "file " + content.str();
+    }
+  }
+  return entries;
+}
+
+void removeScratch() {
+  std::error_code ignored;
+  fs::remove_all(scratch, ignored);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  home = fs::current_path();
+  std::string base = "/dev/shm";
+  if (!fs::is_directory(base)) base = fs::temp_directory_path().string();
+  std::string pattern = base + "/tranko-fuzz-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    std::exit(1);
+  }
+  scratch = pattern;
+  std::atexit(removeScratch);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  tranko::Arguments args(1);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] != 0) {
+      args.back().push_back(static_cast<char>(data[i]));
+    } else if (args.size() < kMostArguments) {
+      args.emplace_back();
+    } else {
+      return -1;
+    }
+  }
+  if (size == 0) args.clear();
+  // File names stay inside the scratch directory: a name that climbs out of
+  // it is not tried, and an absolute name is taken from the scratch directory
+  // as its root.
+  for (std::string& arg : args) {
+    if (!arg.empty() && arg.front() == '-') continue;
+    if (arg.find("..") != std::string::npos) return -1;
+    if (!arg.empty() && arg.front() == '/') arg = scratch + arg;
+  }
+
+  restoreFixture();
+  static const std::map<std::string, std::string> before = snapshot();
+  std::ostringstream out;
+  if (::chdir(scratch.c_str()) != 0) std::abort();
+  const int status = tranko::run(args, out);
+  if (::chdir(home.c_str()) != 0) std::abort();
+  const std::string message = out.str();
+
+  switch (status) {
+    case 0:
+      if (!message.empty()) violated("a message on success", args);
+      break;
+    case 1:
+    case 2:
+    case 3:
+      if (message != tranko::usageScreen() &&
+          !(status == 3 && message.rfind("Cannot open input file ", 0) == 0)) {
+        violated("status " + std::to_string(status) + " with the message " + message, args);
+      }
+      if (snapshot() != before) violated("a usage error changed the files", args);
+      break;
+    case 5:
+    case 6:
+      break;
+    default:
+      violated("status " + std::to_string(status), args);
+  }
+  if (status != 0 && (message.size() < 2 || message.compare(message.size() - 2, 2, "\r\n") != 0)) {
+    violated("a message that does not end its line", args);
+  }
+  return 0;
+}

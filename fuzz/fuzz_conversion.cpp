@@ -1,0 +1,216 @@
+// Whole conversions in process, through convertFile, for every pair of pages
+// (TeX included, both ways) and every set of options, on random text.
+//
+// The input: byte 0 chooses the input page, byte 1 the output page, byte 2
+// the options (bit 0 u, bit 1 l, bit 2 a, bit 3 n), byte 3 a write that fails
+// (bit 7 set: the write numbered by bits 0 to 2, from 1, and every later one),
+// bytes 4 and 5 where a block boundary is put for the second run; the rest is
+// the text.
+//
+// Properties, besides no crash and no sanitizer report:
+// - no write is larger than a block, and the input buffer's fill and
+//   position and the work count never leave the block;
+// - a failed write ends the run with status 6 and its message, and the
+//   target keeps its old content; so does any other status 6; a status of 0
+//   or 5 puts the result in place;
+// - TeX output never gives status 5, and starts with the preamble;
+// - with option n, the output is the same wherever the block boundary falls:
+//   the text is converted again behind padding that puts a boundary inside
+//   it, and must come out the same behind the converted padding;
+// - a result put in place converts back: between byte pages without the
+//   case and alphabet options, and to TeX and back when the text has no
+//   backslash and no brace.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cli/run_settings.h"
+#include "codepages/letters.h"
+#include "run/conversion.h"
+#include "run/output.h"
+#include "run/run_state.h"
+#include "tex/preamble.h"
+
+namespace {
+
+std::string scratch;
+
+// What the writes of the current conversion delivered.
+std::string written;
+std::size_t writes = 0;
+std::size_t failingWrite = 0;  // 0: none fails
+
+[[noreturn]] void violated(const char* what) {
+  std::fprintf(stderr, "property violated: %s\n", what);
+  std::abort();
+}
+
+void check(bool holds, const char* what) {
+  if (!holds) violated(what);
+}
+
+}  // namespace
+
+// This target brings its own writeOutput, so the library's is not linked in:
+// it sees every write the encoders make, keeps the bytes in memory instead of
+// writing them to the temporary file, and fails when the input asks it to.
+namespace tranko {
+
+bool writeOutput(RunState& state, std::size_t count) {
+  check(count <= kBlockSize, "a write of more than a block");
+  check(state.fill <= kBlockSize, "an input buffer filled beyond a block");
+  check(state.position <= state.fill, "a position beyond the fill");
+  check(state.workCount <= kBlockSize, "a work buffer filled beyond a block");
+  ++writes;
+  if (failingWrite != 0 && writes >= failingWrite) return fail(state, 6, kWriteFailure);
+  written.append(reinterpret_cast<const char*>(state.output.get()), count);
+  return true;
+}
+
+}  // namespace tranko
+
+namespace {
+
+struct Outcome {
+  int status = 0;
+  std::string message;
+  std::string output;
+  std::uint64_t nonAlphabet = 0;
+  std::uint64_t collisions = 0;
+  std::uint64_t unconvertible = 0;
+};
+
+constexpr const char* kOldTarget = "old target";
+
+void writeFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+Outcome convert(const tranko::RunSettings& settings, const std::string& text,
+                std::size_t failing = 0) {
+  writeFile(settings.inputName, text);
+  writeFile(settings.outputName, kOldTarget);
+  ::unlink(settings.temporaryPath.c_str());
+  written.clear();
+  writes = 0;
+  failingWrite = failing;
+
+  tranko::RunState state;
+  if (!tranko::reserveBuffers(state)) std::abort();
+  std::ostringstream message;
+  Outcome outcome;
+  outcome.status = tranko::convertFile(settings, state, message);
+  outcome.message = message.str();
+  outcome.output = written;
+  outcome.nonAlphabet = state.nonAlphabetCount;
+  outcome.collisions = state.collisionCount;
+  outcome.unconvertible = state.unconvertibleCount;
+
+  const bool failed = failing != 0 && writes >= failing;
+  check(outcome.status == 0 || outcome.status == 5 || outcome.status == 6, "an unknown status");
+  if (failed) {
+    check(outcome.status == 6, "a failed write that does not give status 6");
+    check(outcome.message == "Write device error - space ?\r\n", "a failed write's message");
+  }
+  const bool inPlace = readFile(settings.outputName) != kOldTarget;
+  const bool temporaryLeft = std::filesystem::exists(settings.temporaryPath);
+  if (outcome.status == 6) {
+    check(!inPlace && temporaryLeft, "status 6 with the result in place");
+  } else {
+    check(inPlace && !temporaryLeft, "status 0 or 5 without the result in place");
+  }
+  if (settings.outputPage == tranko::kTeXPage) {
+    check(outcome.status != 5, "a warning status for TeX output");
+    if (!failed) {
+      check(outcome.output.rfind(tranko::kPreamble, 0) == 0, "TeX output without the preamble");
+    }
+  }
+  return outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::string base = "/dev/shm";
+  if (!std::filesystem::is_directory(base)) base = std::filesystem::temp_directory_path().string();
+  std::string pattern = base + "/tranko-fuzz-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    std::exit(1);
+  }
+  scratch = pattern;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+  });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 6) return -1;
+  tranko::RunSettings settings;
+  settings.inputPage = data[0] % 7;
+  settings.outputPage = data[1] % 7;
+  settings.upper = data[2] & 1;
+  settings.lower = data[2] & 2;
+  settings.alphabet = data[2] & 4;
+  settings.noCheck = data[2] & 8;
+  const std::size_t failing = (data[3] & 0x80) ? (data[3] & 7) + 1 : 0;
+  const std::size_t boundary = data[4] | (data[5] << 8);
+  const std::string text(reinterpret_cast<const char*>(data) + 6, size - 6);
+
+  settings.inputName = scratch + "/in";
+  settings.outputName = scratch + "/out";
+  settings.temporaryPath = scratch + "/" + tranko::kTemporaryName;
+  const Outcome first = convert(settings, text, failing);
+  if (failing != 0) return 0;
+
+  const bool toTeX = settings.outputPage == tranko::kTeXPage;
+  const std::size_t head = toTeX ? tranko::kPreamble.size() : 0;
+  if (settings.noCheck) {
+    // The padding has no backslash, so it ends no construct of the text; no
+    // option changes it. It puts the end of the first block `cut` bytes into
+    // the text, or up to 100 bytes before it, where TeX input carries over.
+    const std::size_t cut = 1 + boundary % (text.size() + 100);
+    const std::size_t padding = cut < tranko::kBlockSize ? tranko::kBlockSize - cut : 0;
+    static const std::string dots(tranko::kBlockSize, '.');
+    const Outcome padded = convert(settings, dots.substr(0, padding) + text);
+    check(padded.status == first.status, "the status depends on the block boundary");
+    check(padded.nonAlphabet == first.nonAlphabet && padded.collisions == first.collisions &&
+              padded.unconvertible == first.unconvertible,
+          "the counts depend on the block boundary");
+    check(padded.output.size() == first.output.size() + padding &&
+              padded.output.compare(0, head, first.output, 0, head) == 0 &&
+              std::memcmp(padded.output.data() + head, dots.data(), padding) == 0 &&
+              padded.output.compare(head + padding, std::string::npos, first.output, head) == 0,
+          "the output depends on the block boundary");
+  }
+
+  const bool plain = !settings.upper && !settings.lower && !settings.alphabet;
+  if (plain && settings.noCheck && first.status != 6 && settings.inputPage != tranko::kTeXPage) {
+    tranko::RunSettings back = settings;
+    std::swap(back.inputPage, back.outputPage);
+    // TeX output is read back with its preamble recognised; the text itself
+    // must hold no construct the decoder would take for a command.
+    back.noCheck = !toTeX;
+    if (!toTeX || text.find_first_of("\\{") == std::string::npos) {
+      check(convert(back, first.output).output == text, "a result in place does not convert back");
+    }
+  }
+  return 0;
+}

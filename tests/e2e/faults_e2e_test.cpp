@@ -1,0 +1,458 @@
+// Faults injected into runs of the built program, one at a time: a disk that
+// fills up, a temporary file that cannot be created, an input that cannot be
+// read or shrinks while it is read, a process killed part-way, and hostile
+// file names. Whatever happens, the input and an existing target keep every
+// byte, the status and the message say what went wrong, and the temporary
+// file holds exactly what had been written when the fault struck.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+
+#include "support/run_tool.h"
+#include "tex/preamble.h"
+
+namespace tranko {
+namespace {
+
+using testing::bytes;
+using testing::exists;
+using testing::readFile;
+using testing::runTool;
+using testing::ScratchDirectory;
+using testing::ToolResult;
+using testing::writeFile;
+
+constexpr const char* kTemporary = "TRANKO.#$-";
+constexpr const char* kWriteFailure = "Write device error - space ?\r\n";
+constexpr const char* kCreateFailure = "Write device error - cannot create the output file.\r\n";
+const std::string kOldTarget = "old target\r\n";
+
+// One line in page 1, the same in page 2 and as TeX: z, z caron, l, t caron.
+const std::string kPage1 = bytes({'z', 0x91, 'l', 0x9F, '\r', '\n'});
+const std::string kPage2 = bytes({'z', 0xA7, 'l', 0x9C, '\r', '\n'});
+const std::string kTeX = "z\\v{z}l\\softt{}\r\n";
+
+std::string repeat(const std::string& unit, std::size_t times) {
+  std::string result;
+  for (std::size_t i = 0; i < times; ++i) result += unit;
+  return result;
+}
+
+// 150000 bytes: blocks of 60000, 60000 and 30000.
+const std::string kThreeBlocks = repeat(kPage1, 25000);
+const std::string kThreeBlocksConverted = repeat(kPage2, 25000);
+
+ToolResult tranko(const ScratchDirectory& dir, const std::vector<std::string>& args,
+                  testing::ToolOptions options = {}) {
+  options.directory = dir.path();
+  return runTool(args, options);
+}
+
+// Every entry under the directory, by its path relative to it.
+std::set<std::string> entriesOf(const ScratchDirectory& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    names.insert(std::filesystem::relative(entry.path(), dir.path()).string());
+  }
+  return names;
+}
+
+// Whether the file holds exactly these bytes. A mismatch is told by the sizes
+// and the first byte that differs: a line diff of two large files would take
+// far too long.
+::testing::AssertionResult holds(const std::string& path, const std::string& expected) {
+  if (!exists(path)) return ::testing::AssertionFailure() << path << " does not exist";
+  const std::string actual = readFile(path);
+  if (actual == expected) return ::testing::AssertionSuccess();
+  const auto [differing, unused] = std::mismatch(
+      actual.begin(), actual.begin() + std::min(actual.size(), expected.size()), expected.begin());
+  const std::size_t at = differing - actual.begin();
+  auto failure = ::testing::AssertionFailure();
+  failure << path << " holds " << actual.size() << " bytes where " << expected.size()
+          << " are expected; ";
+  if (at < std::min(actual.size(), expected.size())) {
+    failure << "byte " << at << " is " << int(std::uint8_t(actual[at])) << " instead of "
+            << int(std::uint8_t(expected[at]));
+  } else {
+    failure << "the first " << at << " bytes agree";
+  }
+  return failure;
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat info;
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+// The file-size limit of the child stands for a full disk: a write reaches the
+// limit, the next one fails. Each case puts the limit at a different point of
+// the output; the temporary file must hold the output up to that point.
+TEST(FaultsE2E, DiskFullAtEveryPointOfTheOutput) {
+  struct Case {
+    const char* where;
+    std::uint64_t limit;
+    std::string input;
+    std::string outputPage;
+    bool inPlace;
+    std::string result;  // the complete output the run would have written
+  };
+  const std::string preamble(kPreamble);
+  const std::vector<Case> cases = {
+      {"before the first byte", 0, kThreeBlocks, "-o2", false, kThreeBlocksConverted},
+      {"inside the first block", 1000, kThreeBlocks, "-o2", true, kThreeBlocksConverted},
+      {"at the end of the first block", 60000, kThreeBlocks, "-o2", false, kThreeBlocksConverted},
+      {"inside the last block", 140000, kThreeBlocks, "-o2", true, kThreeBlocksConverted},
+      {"inside the TeX preamble", 100, "", "-o0", false, preamble},
+      {"right after the TeX preamble", 348, repeat(kPage1, 100), "-o0", true,
+       preamble + repeat(kTeX, 100)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    ASSERT_LT(c.limit, c.result.size());
+    ScratchDirectory dir;
+    writeFile(dir.file("a.txt"), c.input);
+    std::vector<std::string> args = {"-i1", c.outputPage, "a.txt"};
+    if (!c.inPlace) {
+      writeFile(dir.file("b.txt"), kOldTarget);
+      args.push_back("b.txt");
+    }
+    const ToolResult result = tranko(dir, args, {.fileSizeLimit = c.limit});
+    EXPECT_EQ(result.status, 6);
+    EXPECT_EQ(result.output, kWriteFailure);
+    EXPECT_TRUE(holds(dir.file("a.txt"), c.input));
+    if (!c.inPlace) {
+      EXPECT_TRUE(holds(dir.file("b.txt"), kOldTarget));
+    }
+    EXPECT_TRUE(holds(dir.file(kTemporary), c.result.substr(0, c.limit)));
+    EXPECT_EQ(modeOf(dir.file(kTemporary)), 0600u);  // never finished, so never opened up
+  }
+}
+
+TEST(FaultsE2E, TemporaryFileInADirectoryThatDoesNotExist) {
+  ScratchDirectory dir;
+  writeFile(dir.file("a.txt"), kPage1);
+  const ToolResult result = tranko(dir, {"-i1", "-o2", "a.txt", "missing/b.txt"});
+  EXPECT_EQ(result.status, 6);
+  EXPECT_EQ(result.output, kCreateFailure);
+  EXPECT_TRUE(holds(dir.file("a.txt"), kPage1));
+  EXPECT_EQ(entriesOf(dir), std::set<std::string>{"a.txt"});
+}
+
+TEST(FaultsE2E, TemporaryFileInADirectoryThatIsNotWritable) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  ScratchDirectory dir;
+  writeFile(dir.file("a.txt"), kPage1);
+  ASSERT_EQ(::mkdir(dir.file("locked").c_str(), 0755), 0);
+  writeFile(dir.file("locked/b.txt"), kPage1);
+  ASSERT_EQ(::chmod(dir.file("locked").c_str(), 0555), 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-i1", "-o2", "a.txt", "locked/b.txt"},
+        std::vector<std::string>{"-i1", "-o2", "locked/b.txt"}}) {
+    const ToolResult result = tranko(dir, args);
+    EXPECT_EQ(result.status, 6) << ::testing::PrintToString(args);
+    EXPECT_EQ(result.output, kCreateFailure);
+    EXPECT_TRUE(holds(dir.file("a.txt"), kPage1));
+    EXPECT_TRUE(holds(dir.file("locked/b.txt"), kPage1));
+    EXPECT_EQ(entriesOf(dir), (std::set<std::string>{"a.txt", "locked", "locked/b.txt"}));
+  }
+}
+
+// What a traced child is about to do: read or write the file at `path` (as
+// the kernel names it), for the `count`-th time on that file, counted from 1.
+struct FileCall {
+  bool write;
+  std::string path;
+  std::uint64_t count;
+};
+enum class Verdict { GoOn, Release, Kill };
+
+// Runs the built program stopped at the entry of every read and write it
+// makes, and lets `watch` act there: change the files, let the program run
+// on untraced, or kill it. This puts a fault at an exact point of the run
+// without timing: a FIFO input is refused as not a regular file, and
+// truncating or killing from outside while the program runs would race with
+// it. Gives nothing when the system does not allow tracing system calls.
+std::optional<ToolResult> traceTool(const ScratchDirectory& dir,
+                                    const std::vector<std::string>& args,
+                                    const std::function<Verdict(const FileCall&)>& watch) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe");
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork");
+  if (child == 0) {
+    ::dup2(pipeFds[1], STDOUT_FILENO);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(126);
+    ::raise(SIGSTOP);  // waits until the tracer has set its options
+    std::vector<std::string> copies = args;
+    std::string binary = TRANKO_BINARY;
+    std::vector<char*> argv = {binary.data()};
+    for (std::string& arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::execv(binary.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(pipeFds[1]);
+  int wstatus = 0;
+  ::waitpid(child, &wstatus, 0);
+  if (!WIFSTOPPED(wstatus)) {
+    ::close(pipeFds[0]);
+    return std::nullopt;
+  }
+  ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+
+  std::map<std::string, std::uint64_t> calls;
+  bool traced = true;
+  int signal = 0;
+  while (true) {
+    if (traced) ::ptrace(PTRACE_SYSCALL, child, nullptr, signal);
+    signal = 0;
+    if (::waitpid(child, &wstatus, 0) != child || WIFEXITED(wstatus) || WIFSIGNALED(wstatus)) {
+      break;
+    }
+    if (!traced) continue;
+    if (WSTOPSIG(wstatus) != (SIGTRAP | 0x80)) {
+      // The stop after exec is the tracer's, every other signal the child's.
+      if (WSTOPSIG(wstatus) != SIGTRAP) signal = WSTOPSIG(wstatus);
+      continue;
+    }
+    __ptrace_syscall_info info{};
+    if (::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) <= 0) {
+      // A kernel too old to describe the call: the test cannot place its fault.
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &wstatus, 0);
+      ::close(pipeFds[0]);
+      return std::nullopt;
+    }
+    if (info.op != PTRACE_SYSCALL_INFO_ENTRY ||
+        (info.entry.nr != SYS_read && info.entry.nr != SYS_write)) {
+      continue;
+    }
+    const std::string fd = "/proc/" + std::to_string(child) + "/fd/" +
+                           std::to_string(static_cast<int>(info.entry.args[0]));
+    std::error_code error;
+    const std::string path = std::filesystem::read_symlink(fd, error).string();
+    if (error) continue;
+    const Verdict verdict = watch({info.entry.nr == SYS_write, path, ++calls[path]});
+    if (verdict == Verdict::Release) {
+      ::ptrace(PTRACE_DETACH, child, nullptr, nullptr);
+      traced = false;
+    } else if (verdict == Verdict::Kill) {
+      ::kill(child, SIGKILL);
+      traced = false;
+    }
+  }
+  ToolResult result;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, got);
+  ::close(pipeFds[0]);
+  if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
+  return result;
+}
+
+std::string canonical(const std::string& path) {
+  return std::filesystem::weakly_canonical(path).string();
+}
+
+// The input is cut short just before the program reads a given block: the
+// size it found at the start is no longer there to be read. Done end to end
+// through the tracer, since an in-process run cannot be paused between its
+// blocks: the whole run must stop at the short read, keep the target, and
+// leave in the temporary file the blocks converted before it.
+TEST(FaultsE2E, InputThatShrinksWhileItIsRead) {
+  struct Case {
+    std::uint64_t atRead;  // the read of the input before which it shrinks
+    bool inPlace;
+  };
+  for (const Case& c : {Case{1, false}, Case{2, true}, Case{3, false}}) {
+    SCOPED_TRACE("before read " + std::to_string(c.atRead));
+    ScratchDirectory dir;
+    const std::string input = dir.file("a.txt");
+    writeFile(input, kThreeBlocks);
+    std::vector<std::string> args = {"-i1", "-o2", "a.txt"};
+    if (!c.inPlace) {
+      writeFile(dir.file("b.txt"), kOldTarget);
+      args.push_back("b.txt");
+    }
+    const std::uint64_t alreadyRead = (c.atRead - 1) * 60000;
+    const std::uint64_t kept = alreadyRead + 1000;  // the read gets 1000 bytes, the next none
+    const auto result = traceTool(dir, args, [&](const FileCall& call) {
+      if (call.write || call.path != canonical(input) || call.count != c.atRead) {
+        return Verdict::GoOn;
+      }
+      EXPECT_EQ(::truncate(input.c_str(), static_cast<off_t>(kept)), 0);
+      return Verdict::Release;
+    });
+    if (!result) GTEST_SKIP() << "this system does not allow a test to trace a child";
+    EXPECT_EQ(result->status, 6);
+    EXPECT_EQ(result->output,
+              "Cannot read input file a.txt: the file ended before its size was read\r\n");
+    EXPECT_TRUE(holds(input, kThreeBlocks.substr(0, kept)));
+    if (!c.inPlace) {
+      EXPECT_TRUE(holds(dir.file("b.txt"), kOldTarget));
+    }
+    EXPECT_TRUE(holds(dir.file(kTemporary), kThreeBlocksConverted.substr(0, alreadyRead)));
+  }
+}
+
+// Killed half-way through a conversion of 50 blocks, just before it writes
+// the 25th: the target is the old file and the temporary file holds the first
+// 24 blocks of the result.
+TEST(FaultsE2E, KilledInTheMiddleOfALargeConversion) {
+  const std::string input = repeat(kPage1, 500000);
+  const std::string converted = repeat(kPage2, 500000);
+  for (bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "in place" : "into another file");
+    ScratchDirectory dir;
+    writeFile(dir.file("a.txt"), input);
+    std::vector<std::string> args = {"-i1", "-o2", "a.txt"};
+    if (!inPlace) {
+      writeFile(dir.file("b.txt"), kOldTarget);
+      args.push_back("b.txt");
+    }
+    const std::string temporary = canonical(dir.path()) + "/" + kTemporary;
+    const auto result = traceTool(dir, args, [&](const FileCall& call) {
+      return call.write && call.path == temporary && call.count == 25 ? Verdict::Kill
+                                                                      : Verdict::GoOn;
+    });
+    if (!result) GTEST_SKIP() << "this system does not allow a test to trace a child";
+    EXPECT_EQ(result->signal, SIGKILL);
+    EXPECT_TRUE(holds(dir.file("a.txt"), input));
+    if (!inPlace) {
+      EXPECT_TRUE(holds(dir.file("b.txt"), kOldTarget));
+    }
+    EXPECT_TRUE(holds(dir.file(kTemporary), converted.substr(0, 24 * 60000)));
+  }
+}
+
+// A second run in the same directory replaces the temporary file while the
+// first is still writing: the first must not rename the other's unfinished
+// result onto its own target.
+TEST(FaultsE2E, TemporaryFileReplacedByAnotherRun) {
+  for (bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "in place" : "into another file");
+    ScratchDirectory dir;
+    writeFile(dir.file("a.txt"), kThreeBlocks);
+    std::vector<std::string> args = {"-i1", "-o2", "a.txt"};
+    std::string target = "a.txt";
+    if (!inPlace) {
+      writeFile(dir.file("b.txt"), kOldTarget);
+      args.push_back(target = "b.txt");
+    }
+    const std::string temporary = canonical(dir.path()) + "/" + kTemporary;
+    const auto result = traceTool(dir, args, [&](const FileCall& call) {
+      if (!call.write || call.path != temporary || call.count != 2) return Verdict::GoOn;
+      EXPECT_EQ(::unlink(temporary.c_str()), 0);
+      writeFile(temporary, "another run's unfinished result");
+      return Verdict::Release;
+    });
+    if (!result) GTEST_SKIP() << "this system does not allow a test to trace a child";
+    EXPECT_EQ(result->status, 6);
+    EXPECT_EQ(result->output, "Cannot rename TRANKO.#$- to " + target +
+                                  ": the temporary file was replaced by another program\r\n");
+    EXPECT_TRUE(holds(dir.file("a.txt"), kThreeBlocks));
+    if (!inPlace) {
+      EXPECT_TRUE(holds(dir.file("b.txt"), kOldTarget));
+    }
+    EXPECT_TRUE(holds(dir.file(kTemporary), "another run's unfinished result"));
+  }
+}
+
+TEST(FaultsE2E, DanglingLinksAreNeverFollowedToCreateAFile) {
+  ScratchDirectory dir;
+  ASSERT_EQ(::symlink("nowhere", dir.file("dangling").c_str()), 0);
+  writeFile(dir.file("b.txt"), kOldTarget);
+  // As the input: nothing to read, and the target stays as it was.
+  const ToolResult result = tranko(dir, {"-i1", "-o2", "dangling", "b.txt"});
+  EXPECT_EQ(result.status, 3);
+  EXPECT_EQ(result.output, "Cannot open input file dangling: No such file or directory\r\n");
+  EXPECT_TRUE(holds(dir.file("b.txt"), kOldTarget));
+  EXPECT_EQ(entriesOf(dir), (std::set<std::string>{"b.txt", "dangling"}));
+  // As the target: the result takes the link's name; the file it points at is not made.
+  writeFile(dir.file("a.txt"), kPage1);
+  EXPECT_EQ(tranko(dir, {"-i1", "-o2", "a.txt", "dangling"}).status, 0);
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.file("dangling")));
+  EXPECT_TRUE(holds(dir.file("dangling"), kPage2));
+  EXPECT_FALSE(exists(dir.file("nowhere")));
+}
+
+// Names are taken as they are: no shell, no globbing, no format strings, and
+// an argument is an option only when its first character is a dash.
+TEST(FaultsE2E, HostileNamesConvertLikeAnyOther) {
+  struct Case {
+    std::string input;
+    std::string output;  // empty for an in-place run
+  };
+  const std::vector<Case> cases = {
+      {"my letter.txt", ""},
+      {" leading and trailing ", "out put.txt"},
+      {"./-o3", ""},  // would ask for page 3 if it were taken as an option
+      {"./-i9", "./--"},
+      {"\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD", "\xFF\xFE\x80.txt"},  // UTF-8, and no UTF-8
+      {"line\nbreak\r", "new\nfolder/out put"},
+      {"a;b|c&$(x)`y`*?", "%s%n%x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.input) + " to " + ::testing::PrintToString(c.output));
+    ScratchDirectory dir;
+    writeFile(dir.file(c.input), kPage1);
+    std::set<std::string> expected = {std::filesystem::path(c.input).lexically_normal().string()};
+    std::vector<std::string> args = {"-i1", "-o2", c.input};
+    const std::string target = c.output.empty() ? c.input : c.output;
+    if (!c.output.empty()) {
+      const std::string folder = std::filesystem::path(c.output).parent_path().string();
+      if (!folder.empty() && folder != ".") {
+        ASSERT_EQ(::mkdir(dir.file(folder).c_str(), 0755), 0);
+        expected.insert(folder);
+      }
+      expected.insert(std::filesystem::path(c.output).lexically_normal().string());
+      args.push_back(c.output);
+    }
+    const ToolResult result = tranko(dir, args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "");
+    EXPECT_TRUE(holds(dir.file(target), kPage2));
+    if (!c.output.empty()) {
+      EXPECT_TRUE(holds(dir.file(c.input), kPage1));
+    }
+    EXPECT_EQ(entriesOf(dir), expected);
+  }
+}
+
+TEST(FaultsE2E, HostileNamesAppearVerbatimInMessages) {
+  ScratchDirectory dir;
+  const std::string folder = "./-x %s\n";
+  ASSERT_EQ(::mkdir(dir.file(folder).c_str(), 0755), 0);
+  ToolResult result = tranko(dir, {"-i1", "-o2", folder});
+  EXPECT_EQ(result.status, 3);
+  EXPECT_EQ(result.output, "Cannot open input file ./-x %s\n: Is a directory\r\n");
+
+  writeFile(dir.file("a.txt"), kPage1);
+  ASSERT_EQ(::mkdir(dir.file(folder + "/%n target").c_str(), 0755), 0);
+  result = tranko(dir, {"-i1", "-o2", "a.txt", folder + "/%n target"});
+  EXPECT_EQ(result.status, 6);
+  EXPECT_EQ(result.output,
+            "Cannot rename ./-x %s\n/TRANKO.#$- to ./-x %s\n/%n target: Is a directory\r\n");
+  EXPECT_TRUE(holds(dir.file(folder + "/" + kTemporary), kPage2));
+  EXPECT_TRUE(holds(dir.file("a.txt"), kPage1));
+}
+
+}  // namespace
+}  // namespace tranko

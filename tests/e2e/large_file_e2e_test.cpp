@@ -1,0 +1,108 @@
+// An input of more than 4 GiB: every byte is converted and the counts are
+// printed in full, past what 32 bits can hold. The input is a sparse file;
+// the output is written for real, so the test needs that much free space.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "codepages/code_tables.h"
+#include "support/run_tool.h"
+
+namespace tranko {
+namespace {
+
+using testing::bytes;
+using testing::runTool;
+
+// A scratch directory on a file system with room for `needed` bytes:
+// /dev/shm when it has the room (memory is fastest), else the system's
+// temporary directory. Empty when neither has it.
+class RoomyDirectory {
+ public:
+  explicit RoomyDirectory(std::uint64_t needed) {
+    for (const std::string& base :
+         {std::string("/dev/shm"), std::filesystem::temp_directory_path().string()}) {
+      struct statvfs info;
+      if (::statvfs(base.c_str(), &info) != 0) continue;
+      if (static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize < needed) continue;
+      std::string pattern = base + "/tranko-large-XXXXXX";
+      if (::mkdtemp(pattern.data()) == nullptr) continue;
+      path_ = pattern;
+      return;
+    }
+  }
+  ~RoomyDirectory() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  RoomyDirectory(const RoomyDirectory&) = delete;
+  RoomyDirectory& operator=(const RoomyDirectory&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string readAt(int fd, std::uint64_t offset, std::size_t count) {
+  std::string data(count, '\0');
+  if (::pread(fd, data.data(), count, static_cast<off_t>(offset)) != static_cast<ssize_t>(count)) {
+    throw std::runtime_error("short read at " + std::to_string(offset));
+  }
+  return data;
+}
+
+// 0xB0 is a letter in neither page, so it passes through and is counted, as
+// every NUL byte is; it makes no collision.
+static_assert(buildDecodeTable(1)[0xB0] == 0 && buildLetterByteTable(2)[0xB0] == 0);
+
+TEST(LargeFile, InputAboveFourGiBConvertsCompletelyWithItsCountInFull) {
+  const std::uint64_t size = (std::uint64_t{1} << 32) + 1000;  // and no whole number of blocks
+  const std::string head = bytes({'C', 0x80, 'e', 0x82, 0xB0, '\r', '\n'});
+  const std::string tail = bytes({0xB0, 'z', 0x91, 'l', 0x9F, '\r', '\n'});
+  const std::string headConverted = bytes({'C', 0xAC, 'e', 0x82, 0xB0, '\r', '\n'});
+  const std::string tailConverted = bytes({0xB0, 'z', 0xA7, 'l', 0x9C, '\r', '\n'});
+  const std::uint64_t counted = size - head.size() - tail.size() + 2;  // the NULs and the 0xB0s
+  ASSERT_GT(counted, 4294967295u);
+
+  RoomyDirectory dir(size + (std::uint64_t{64} << 20));
+  if (dir.path().empty()) GTEST_SKIP() << "no file system has " << size << " bytes free";
+
+  const std::string input = dir.file("big.in");
+  {
+    const int fd = ::open(input.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
+    ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(size - tail.size())),
+              static_cast<ssize_t>(tail.size()));
+    ASSERT_EQ(::close(fd), 0);
+  }
+
+  const auto result = runTool({"-i1", "-o2", "big.in", "big.out"}, {.directory = dir.path()});
+  EXPECT_EQ(result.status, 5);
+  EXPECT_EQ(result.output, "Warning: " + std::to_string(counted) +
+                               " non-alphabet character(s) in input file.\r\n"
+                               "        (They are unchanged.)\r\n");
+
+  const int fd = ::open(dir.file("big.out").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  struct stat info;
+  ASSERT_EQ(::fstat(fd, &info), 0);
+  EXPECT_EQ(static_cast<std::uint64_t>(info.st_size), size);
+  EXPECT_EQ(readAt(fd, 0, head.size()), headConverted);
+  EXPECT_EQ(readAt(fd, size - tail.size(), tail.size()), tailConverted);
+  // Around the 4 GiB mark, where a 32-bit position would wrap.
+  const std::uint64_t mark = std::uint64_t{1} << 32;
+  EXPECT_EQ(readAt(fd, mark - 4096, 4596), std::string(4596, '\0'));  // the tail starts later
+  ::close(fd);
+  EXPECT_FALSE(testing::exists(dir.file("TRANKO.#$-")));
+}
+
+}  // namespace
+}  // namespace tranko
