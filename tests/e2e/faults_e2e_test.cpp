@@ -199,13 +199,7 @@ std::optional<ToolResult> traceTool(const ScratchDirectory& dir,
     if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
     if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(126);
     ::raise(SIGSTOP);  // waits until the tracer has set its options
-    std::vector<std::string> copies = args;
-    std::string binary = TRANKO_BINARY;
-    std::vector<char*> argv = {binary.data()};
-    for (std::string& arg : copies) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    ::execv(binary.c_str(), argv.data());
-    ::_exit(127);
+    testing::execTool(args);
   }
   ::close(pipeFds[1]);
   int wstatus = 0;
@@ -258,9 +252,7 @@ std::optional<ToolResult> traceTool(const ScratchDirectory& dir,
     }
   }
   ToolResult result;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, got);
+  result.output = testing::readAll(pipeFds[0]);
   ::close(pipeFds[0]);
   if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);

@@ -15,6 +15,24 @@
 
 namespace tranko::testing {
 
+void execTool(const std::vector<std::string>& args) {
+  std::string binary = TRANKO_BINARY;
+  std::vector<std::string> copies = args;
+  std::vector<char*> argv = {binary.data()};
+  for (std::string& arg : copies) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  ::execv(binary.c_str(), argv.data());
+  ::_exit(127);
+}
+
+std::string readAll(int fd) {
+  std::string content;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = ::read(fd, buffer, sizeof buffer)) > 0) content.append(buffer, got);
+  return content;
+}
+
 ToolResult runTool(const std::vector<std::string>& args, const ToolOptions& options) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe");
@@ -31,20 +49,11 @@ ToolResult runTool(const std::vector<std::string>& args, const ToolOptions& opti
       const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    std::vector<char*> argv;
-    std::string binary = TRANKO_BINARY;
-    argv.push_back(binary.data());
-    std::vector<std::string> copies = args;
-    for (std::string& arg : copies) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    ::execv(binary.c_str(), argv.data());
-    ::_exit(127);
+    execTool(args);
   }
   ::close(pipeFds[1]);
   ToolResult result;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, got);
+  result.output = readAll(pipeFds[0]);
   ::close(pipeFds[0]);
   int wstatus = 0;
   ::waitpid(child, &wstatus, 0);

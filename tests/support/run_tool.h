@@ -25,6 +25,12 @@ struct ToolOptions {
   mode_t umask = 022;
 };
 
+// In a forked child: runs the built program with these arguments in its place.
+[[noreturn]] void execTool(const std::vector<std::string>& args);
+
+// Everything that can be read from the descriptor until its end.
+std::string readAll(int fd);
+
 // Runs the built program with these arguments.
 ToolResult runTool(const std::vector<std::string>& args, const ToolOptions& options);
 
