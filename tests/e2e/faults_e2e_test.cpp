@@ -188,24 +188,17 @@ enum class Verdict { GoOn, Release, Kill };
 std::optional<ToolResult> traceTool(const ScratchDirectory& dir,
                                     const std::vector<std::string>& args,
                                     const std::function<Verdict(const FileCall&)>& watch) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe");
-  const pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("fork");
+  const auto [child, output] = testing::forkWithOutputPipe();
   if (child == 0) {
-    ::dup2(pipeFds[1], STDOUT_FILENO);
-    ::close(pipeFds[0]);
-    ::close(pipeFds[1]);
     if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
     if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(126);
     ::raise(SIGSTOP);  // waits until the tracer has set its options
     testing::execTool(args);
   }
-  ::close(pipeFds[1]);
   int wstatus = 0;
   ::waitpid(child, &wstatus, 0);
   if (!WIFSTOPPED(wstatus)) {
-    ::close(pipeFds[0]);
+    ::close(output);
     return std::nullopt;
   }
   ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
@@ -230,7 +223,7 @@ std::optional<ToolResult> traceTool(const ScratchDirectory& dir,
       // A kernel too old to describe the call: the test cannot place its fault.
       ::kill(child, SIGKILL);
       ::waitpid(child, &wstatus, 0);
-      ::close(pipeFds[0]);
+      ::close(output);
       return std::nullopt;
     }
     if (info.op != PTRACE_SYSCALL_INFO_ENTRY ||
@@ -252,8 +245,8 @@ std::optional<ToolResult> traceTool(const ScratchDirectory& dir,
     }
   }
   ToolResult result;
-  result.output = testing::readAll(pipeFds[0]);
-  ::close(pipeFds[0]);
+  result.output = testing::readAll(output);
+  ::close(output);
   if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
   return result;

@@ -33,7 +33,7 @@ std::string readAll(int fd) {
   return content;
 }
 
-ToolResult runTool(const std::vector<std::string>& args, const ToolOptions& options) {
+ChildProcess forkWithOutputPipe() {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe");
   const pid_t child = ::fork();
@@ -42,6 +42,15 @@ ToolResult runTool(const std::vector<std::string>& args, const ToolOptions& opti
     ::dup2(pipeFds[1], STDOUT_FILENO);
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
+    return {0, -1};
+  }
+  ::close(pipeFds[1]);
+  return {child, pipeFds[0]};
+}
+
+ToolResult runTool(const std::vector<std::string>& args, const ToolOptions& options) {
+  const auto [child, output] = forkWithOutputPipe();
+  if (child == 0) {
     if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(127);
     ::umask(options.umask);
     if (options.fileSizeLimit) {
@@ -51,10 +60,9 @@ ToolResult runTool(const std::vector<std::string>& args, const ToolOptions& opti
     }
     execTool(args);
   }
-  ::close(pipeFds[1]);
   ToolResult result;
-  result.output = readAll(pipeFds[0]);
-  ::close(pipeFds[0]);
+  result.output = readAll(output);
+  ::close(output);
   int wstatus = 0;
   ::waitpid(child, &wstatus, 0);
   if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);

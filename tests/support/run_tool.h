@@ -25,6 +25,14 @@ struct ToolOptions {
   mode_t umask = 022;
 };
 
+// Forks; the child's standard output goes into a pipe. The child gets pid 0,
+// the parent the child's pid and the pipe's reading end.
+struct ChildProcess {
+  pid_t pid;
+  int output;
+};
+ChildProcess forkWithOutputPipe();
+
 // In a forked child: runs the built program with these arguments in its place.
 [[noreturn]] void execTool(const std::vector<std::string>& args);
 
