@@ -1,8 +1,79 @@
-# A Debian package: cpack -G DEB in the build directory.
+# The files that every installed copy carries besides the program, and the
+# Debian package: cpack -G DEB in the build directory. Debian wants the man
+# page and the changelog compressed with gzip -9n (no name, no time stamp, so
+# that two builds give the same bytes) and the licence as
+# /usr/share/doc/tranko/copyright in its machine-readable format.
+
+set(TRANKO_CONTACT "tranko developers <tranko-devel@tranko.org>")
+
+# The copyright file is made from LICENSE, so that the two cannot differ: the
+# holder is the rest of its "Copyright (c)" line and the licence text is all
+# that follows, each line indented by one space and each empty line written as
+# " .", as the format asks.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]+)\n+(.+)$")
+  message(FATAL_ERROR "LICENSE: no \"Copyright (c)\" line followed by the licence text")
+endif()
+set(TRANKO_COPYRIGHT "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" body)
+string(REPLACE "\n" "\n " body " ${body}")
+# One pass leaves every second line of a run of empty lines; the second takes
+# the rest.
+string(REPLACE "\n \n" "\n .\n" body "${body}")
+string(REPLACE "\n \n" "\n .\n" body "${body}")
+set(TRANKO_LICENSE_BODY "${body}")
+set(staged ${PROJECT_BINARY_DIR}/packaging)
+configure_file(packaging/copyright.in ${staged}/copyright @ONLY)
+
+# The newest changelog entry must be the version being built: a package whose
+# changelog stops at an older version misinforms whoever reads it.
+file(READ packaging/changelog changelog)
+string(FIND "${changelog}" "tranko (${PROJECT_VERSION}) " at)
+if(NOT at EQUAL 0)
+  string(REGEX MATCH "^[^\n]*" newest "${changelog}")
+  message(FATAL_ERROR "packaging/changelog: the first entry is not for version "
+                      "${PROJECT_VERSION}: ${newest}")
+endif()
+
+find_program(TRANKO_GZIP gzip REQUIRED)
+set(compressed)
+foreach(source docs/tranko.1 packaging/changelog)
+  cmake_path(GET source FILENAME name)
+  add_custom_command(
+    OUTPUT ${staged}/${name}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${source} ${staged}/${name}
+    COMMAND ${TRANKO_GZIP} -9nf ${staged}/${name}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+    COMMENT "Compressing ${source}"
+    VERBATIM)
+  list(APPEND compressed ${staged}/${name}.gz)
+endforeach()
+add_custom_target(tranko_compressed_docs ALL DEPENDS ${compressed})
+
+# Directories made while installing get 0755 whatever the umask: under umask
+# 002 they would be 0775, which Debian does not accept in a package.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+install(FILES ${staged}/tranko.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${staged}/changelog.gz ${staged}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# A stripped install (cmake --install --strip, and every package, as
+# CPACK_STRIP_FILES is on) drops the symbols but keeps the compiler's version
+# strings in .comment and .note; Debian's own tools strip those too.
+if(CMAKE_STRIP AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(
+        COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:tranko>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tranko)
 set(CPACK_PACKAGE_VENDOR "tranko developers")
-set(CPACK_PACKAGE_CONTACT "tranko developers <tranko@localhost>")
+set(CPACK_PACKAGE_CONTACT "${TRANKO_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "convert Czech and Slovak text files between coding pages")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
@@ -12,7 +83,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "encoding and TeX accent sequences. It changes only the 44 accented letters,\n"
   "counts what it cannot convert and never puts a result in place that would\n"
   "not convert back.")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TRANKO_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
