@@ -1,9 +1,8 @@
 // Micro-benchmarks of the block kernels: one block of Czech and Slovak text
 // (the sample text next to this file, repeated) through each kernel, in input
-// bytes per second. The encoders write to /dev/null, so a write costs only its
-// system call.
+// bytes per second. The kernels write into memory; what a write to a file
+// costs is measured by bench/run on the whole program.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 
 #include <chrono>
 #include <cstdint>
@@ -14,14 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/run_settings.h"
-#include "codepages/byte_conversion.h"
-#include "codepages/case_passes.h"
-#include "codepages/code_tables.h"
 #include "codepages/fused_conversion.h"
-#include "codepages/fused_table.h"
-#include "run/output.h"
-#include "run/run_state.h"
+#include "reference/reference_kernels.h"
+#include "run/buffers.h"
 #include "tex/tex_decoder.h"
 #include "tex/tex_encoder.h"
 #include "tex/tex_sequences.h"
@@ -66,111 +60,88 @@ const std::string& texBlock() {
   return block;
 }
 
-enum class Passes { None, UpperAlphabet };
-
-// A run state with its buffers, the tables of the two pages and the options,
-// and /dev/null behind the temporary file.
+// The tables of a page pair with the options, and the run's three buffers.
 struct Kernel {
-  RunState state;
-  RunSettings settings;
+  PageTables pages;
+  FusedTable fused;
+  std::vector<std::uint8_t> work = std::vector<std::uint8_t>(kBufferSize);
+  std::vector<std::uint8_t> output = std::vector<std::uint8_t>(kBufferSize);
 
-  Kernel(std::uint8_t inputPage, std::uint8_t outputPage, Passes passes = Passes::None) {
-    if (!reserveBuffers(state)) throw std::runtime_error("no memory for the buffers");
-    settings.inputPage = inputPage;
-    settings.outputPage = outputPage;
-    settings.upper = settings.alphabet = passes == Passes::UpperAlphabet;
-    if (inputPage != kTeXPage) state.decode = buildDecodeTable(inputPage);
-    if (outputPage != kTeXPage) {
-      state.encode = buildEncodeTable(outputPage);
-      state.outputLetters = buildLetterByteTable(outputPage);
-    }
-    state.fused = buildFusedTable(settings, state.decode, state.encode, state.outputLetters);
-    state.temporaryFile = ::open("/dev/null", O_WRONLY);
-    if (state.temporaryFile < 0) throw std::runtime_error("cannot open /dev/null");
-  }
-
-  // Puts the text into the input buffer as the last of the file.
-  void load(const std::string& text) {
-    std::memcpy(state.input.get(), text.data(), text.size());
-    state.fill = text.size();
-    state.position = 0;
-    state.remaining = 0;
-  }
+  Kernel(std::uint8_t inputPage, std::uint8_t outputPage, Passes passes = {})
+      : pages(buildPageTables(inputPage, outputPage)), fused(buildFusedTable(pages, passes)) {}
 };
+
+constexpr Passes kUpperAlphabet{.upper = true, .alphabet = true};
+
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
 
 void setBytes(benchmark::State& bench, std::size_t perIteration) {
   bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations()) *
                           static_cast<std::int64_t>(perIteration));
 }
 
-// Page 3 to page 2, the common byte conversion.
+// Page 3 to page 2 through the reference decoder and encoder, the plain loop.
 void ByteDecodeEncode(benchmark::State& bench) {
   Kernel kernel(kSamplePage, 2);
-  kernel.load(byteBlock());
+  const auto block = bytesOf(byteBlock());
   for (auto _ : bench) {
-    kernel.state.position = 0;
-    decodeBlock(kernel.state);
-    if (!encodeBlock(kernel.state, kernel.settings)) {
-      bench.SkipWithError("write failed");
-      break;
-    }
+    reference::decodeBlock(kernel.pages.decode, block, kernel.work.data());
+    benchmark::DoNotOptimize(reference::encodeBlock(
+        kernel.pages, {kernel.work.data(), block.size()}, block.data(), kernel.output.data()));
+    benchmark::ClobberMemory();
   }
-  setBytes(bench, byteBlock().size());
+  setBytes(bench, block.size());
 }
 BENCHMARK(ByteDecodeEncode);
 
 // The same with the upper case and alphabet passes between (-u -a).
 void ByteDecodePassesEncode(benchmark::State& bench) {
-  Kernel kernel(kSamplePage, 2, Passes::UpperAlphabet);
-  kernel.load(byteBlock());
+  Kernel kernel(kSamplePage, 2);
+  const auto block = bytesOf(byteBlock());
+  const std::span<std::uint8_t> work(kernel.work.data(), block.size());
   for (auto _ : bench) {
-    kernel.state.position = 0;
-    decodeBlock(kernel.state);
-    upperPass(kernel.state);
-    alphabetPass(kernel.state);
-    if (!encodeBlock(kernel.state, kernel.settings)) {
-      bench.SkipWithError("write failed");
-      break;
-    }
+    reference::decodeBlock(kernel.pages.decode, block, work.data());
+    reference::upperPass(work);
+    reference::alphabetPass(work);
+    benchmark::DoNotOptimize(
+        reference::encodeBlock(kernel.pages, work, block.data(), kernel.output.data()));
+    benchmark::ClobberMemory();
   }
-  setBytes(bench, byteBlock().size());
+  setBytes(bench, block.size());
 }
 BENCHMARK(ByteDecodePassesEncode);
 
-// Page 3 to TeX. The encoder only reads the work buffer, so the block is
-// decoded once and encoded again in every iteration.
+// Page 3 to TeX through the reference encoder, on a block decoded once.
 void TeXEncode(benchmark::State& bench) {
   Kernel kernel(kSamplePage, kTeXPage);
-  kernel.load(byteBlock());
-  decodeBlock(kernel.state);
-  const std::size_t count = kernel.state.workCount;
+  const auto block = bytesOf(byteBlock());
+  reference::decodeBlock(buildDecodeTable(kSamplePage), block, kernel.work.data());
+  std::string out;
   for (auto _ : bench) {
-    kernel.state.workCount = count;
-    if (!encodeTeXBlock(kernel.state, kernel.settings)) {
-      bench.SkipWithError("write failed");
-      break;
-    }
+    out.clear();
+    benchmark::DoNotOptimize(reference::encodeTeXBlock(
+        kernel.pages, {kernel.work.data(), block.size()}, block.data(), out));
+    benchmark::ClobberMemory();
   }
-  setBytes(bench, count);
+  setBytes(bench, block.size());
 }
 BENCHMARK(TeXEncode);
 
 // TeX back to internal codes, without the encoder that follows it.
 void TeXDecode(benchmark::State& bench) {
   Kernel kernel(kTeXPage, kSamplePage);
-  kernel.load(texBlock());
-  decodeTeXBlock(kernel.state);
-  if (kernel.state.position != kernel.state.fill) {
+  const auto block = bytesOf(texBlock());
+  if (decodeTeX(block, 0, false, kernel.work.data()).position != block.size()) {
     bench.SkipWithError("the decoder stopped before the end of the block");
     return;
   }
   for (auto _ : bench) {
-    kernel.state.position = 0;
-    decodeTeXBlock(kernel.state);
-    benchmark::DoNotOptimize(kernel.state.work.get());
+    benchmark::DoNotOptimize(decodeTeX(block, 0, false, kernel.work.data()));
     benchmark::ClobberMemory();
   }
-  setBytes(bench, texBlock().size());
+  setBytes(bench, block.size());
 }
 BENCHMARK(TeXDecode);
 
@@ -178,59 +149,53 @@ BENCHMARK(TeXDecode);
 // from the input buffer straight to the output, with the options folded in.
 void FusedBytes(benchmark::State& bench, Passes passes) {
   Kernel kernel(kSamplePage, 2, passes);
-  kernel.load(byteBlock());
-  const std::size_t count = byteBlock().size();
+  const auto block = bytesOf(byteBlock());
   for (auto _ : bench) {
-    const PackedCounts counts = unpackCounts(translateBytes(
-        kernel.state.fused, kernel.state.input.get(), kernel.state.output.get(), count));
-    benchmark::DoNotOptimize(counts);
-    if (!writeOutput(kernel.state, count)) {
-      bench.SkipWithError("write failed");
-      break;
-    }
+    benchmark::DoNotOptimize(translateBytes(kernel.fused, block, kernel.output.data()));
+    benchmark::ClobberMemory();
   }
-  setBytes(bench, count);
+  setBytes(bench, block.size());
 }
-BENCHMARK_CAPTURE(FusedBytes, plain, Passes::None);
-BENCHMARK_CAPTURE(FusedBytes, upper_alphabet, Passes::UpperAlphabet);
+BENCHMARK_CAPTURE(FusedBytes, plain, Passes{});
+BENCHMARK_CAPTURE(FusedBytes, upper_alphabet, kUpperAlphabet);
 
+// The run's TeX writer, called again after every flush as the run does.
 void FusedTeXOutput(benchmark::State& bench) {
   Kernel kernel(kSamplePage, kTeXPage);
-  kernel.load(byteBlock());
-  const std::size_t count = byteBlock().size();
+  const auto block = bytesOf(byteBlock());
   for (auto _ : bench) {
-    if (!writeTeXSequences(kernel.state, kernel.state.fused, kernel.state.input.get(), count)) {
-      bench.SkipWithError("write failed");
-      break;
+    for (auto keys = block; !keys.empty();) {
+      const TeXWritten written =
+          writeTeXSequences(kernel.fused, keys, kernel.output, kTeXFlushThreshold);
+      keys = keys.subspan(written.consumed);
+      benchmark::ClobberMemory();
     }
   }
-  setBytes(bench, count);
+  setBytes(bench, block.size());
 }
 BENCHMARK(FusedTeXOutput);
 
 // A pass changes the work buffer in place, so every iteration first puts the
 // decoded block back; only the pass itself is timed.
-template <void (*pass)(RunState&)>
+template <void (*pass)(std::span<std::uint8_t>)>
 void Pass(benchmark::State& bench) {
-  Kernel kernel(kSamplePage, 2);
-  kernel.load(byteBlock());
-  decodeBlock(kernel.state);
-  std::uint8_t* work = kernel.state.work.get();
-  const std::vector<std::uint8_t> decoded(work, work + kernel.state.workCount);
+  const auto block = bytesOf(byteBlock());
+  std::vector<std::uint8_t> decoded(block.size());
+  reference::decodeBlock(buildDecodeTable(kSamplePage), block, decoded.data());
+  std::vector<std::uint8_t> work(decoded.size());
   for (auto _ : bench) {
-    std::memcpy(work, decoded.data(), decoded.size());
-    kernel.state.workCount = decoded.size();
+    std::memcpy(work.data(), decoded.data(), decoded.size());
     benchmark::ClobberMemory();
     const auto start = std::chrono::steady_clock::now();
-    pass(kernel.state);
+    pass(work);
     benchmark::ClobberMemory();
     const auto stop = std::chrono::steady_clock::now();
     bench.SetIterationTime(std::chrono::duration<double>(stop - start).count());
   }
   setBytes(bench, decoded.size());
 }
-BENCHMARK(Pass<upperPass>)->Name("UpperPass")->UseManualTime();
-BENCHMARK(Pass<alphabetPass>)->Name("AlphabetPass")->UseManualTime();
+BENCHMARK(Pass<reference::upperPass>)->Name("UpperPass")->UseManualTime();
+BENCHMARK(Pass<reference::alphabetPass>)->Name("AlphabetPass")->UseManualTime();
 
 }  // namespace
 }  // namespace tranko

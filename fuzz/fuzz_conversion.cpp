@@ -9,7 +9,7 @@
 //
 // Properties, besides no crash and no sanitizer report:
 // - no write is larger than a block, and the input buffer's fill and
-//   position and the work count never leave the block;
+//   position never leave the block;
 // - a failed write ends the run with status 6 and its message, and the
 //   target keeps its old content; so does any other status 6; a status of 0
 //   or 5 puts the result in place;
@@ -23,19 +23,21 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 
 #include "cli/run_settings.h"
 #include "codepages/letters.h"
+#include "run/buffers.h"
 #include "run/conversion.h"
-#include "run/output.h"
 #include "run/run_state.h"
 #include "tex/preamble.h"
 
@@ -57,35 +59,27 @@ void check(bool holds, const char* what) {
   if (!holds) violated(what);
 }
 
-}  // namespace
-
-// This target brings its own writeOutput, so the library's is not linked in:
-// it sees every write the encoders make, keeps the bytes in memory instead of
-// writing them to the temporary file, and fails when the input asks it to.
-namespace tranko {
-
-bool writeOutput(RunState& state, std::size_t count) {
-  check(count <= kBlockSize, "a write of more than a block");
-  check(state.fill <= kBlockSize, "an input buffer filled beyond a block");
+// Every write the run makes comes here, through the run's own write call:
+// the bytes are kept in memory instead of going to the temporary file, and
+// the write fails when the input asks for it.
+ssize_t captureWrite(const tranko::RunState& state, std::span<const std::uint8_t> bytes) {
+  check(bytes.size() <= tranko::kBlockSize, "a write of more than a block");
+  check(state.fill <= tranko::kBlockSize, "an input buffer filled beyond a block");
   check(state.position <= state.fill, "a position beyond the fill");
-  check(state.workCount <= kBlockSize, "a work buffer filled beyond a block");
   ++writes;
-  if (failingWrite != 0 && writes >= failingWrite) return fail(state, 6, kWriteFailure);
-  written.append(reinterpret_cast<const char*>(state.output.get()), count);
-  return true;
+  if (failingWrite != 0 && writes >= failingWrite) {
+    errno = ENOSPC;
+    return -1;
+  }
+  written.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return static_cast<ssize_t>(bytes.size());
 }
-
-}  // namespace tranko
-
-namespace {
 
 struct Outcome {
   int status = 0;
   std::string message;
   std::string output;
-  std::uint64_t nonAlphabet = 0;
-  std::uint64_t collisions = 0;
-  std::uint64_t unconvertible = 0;
+  tranko::CharacterCounts counts;
 };
 
 constexpr const char* kOldTarget = "old target";
@@ -112,14 +106,15 @@ Outcome convert(const tranko::RunSettings& settings, const std::string& text,
 
   tranko::RunState state;
   if (!tranko::reserveBuffers(state)) std::abort();
+  state.write = [&state](std::span<const std::uint8_t> bytes) {
+    return captureWrite(state, bytes);
+  };
   std::ostringstream message;
   Outcome outcome;
   outcome.status = tranko::convertFile(settings, state, message);
   outcome.message = message.str();
   outcome.output = written;
-  outcome.nonAlphabet = state.nonAlphabetCount;
-  outcome.collisions = state.collisionCount;
-  outcome.unconvertible = state.unconvertibleCount;
+  outcome.counts = state.counts;
 
   const bool failed = failing != 0 && writes >= failing;
   check(outcome.status == 0 || outcome.status == 5 || outcome.status == 6, "an unknown status");
@@ -191,9 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string dots(tranko::kBlockSize, '.');
     const Outcome padded = convert(settings, dots.substr(0, padding) + text);
     check(padded.status == first.status, "the status depends on the block boundary");
-    check(padded.nonAlphabet == first.nonAlphabet && padded.collisions == first.collisions &&
-              padded.unconvertible == first.unconvertible,
-          "the counts depend on the block boundary");
+    check(padded.counts == first.counts, "the counts depend on the block boundary");
     check(padded.output.size() == first.output.size() + padding &&
               padded.output.compare(0, head, first.output, 0, head) == 0 &&
               std::memcmp(padded.output.data() + head, dots.data(), padding) == 0 &&

@@ -1,7 +1,7 @@
 #include "cli/command_line.h"
 
+#include "cli/paths.h"
 #include "codepages/letters.h"
-#include "run/files.h"
 
 namespace tranko {
 namespace {

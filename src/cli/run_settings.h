@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "codepages/case_passes.h"
+
 namespace tranko {
 
 inline constexpr std::uint8_t kPageNotGiven = 255;
@@ -20,6 +22,8 @@ struct RunSettings {
   bool noCheck = false;
   bool outputExists = true;   // the output entry was present before the run
   std::string temporaryPath;  // directory of the last file argument + kTemporaryName
+
+  Passes passes() const { return {upper, lower, alphabet}; }
 };
 
 }  // namespace tranko

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "codepages/code_tables.h"
-#include "run/run_state.h"
 
 namespace tranko {
 
@@ -49,8 +48,19 @@ inline constexpr ByteTable kUpperTable = buildCaseTable(CaseTarget::Upper);
 inline constexpr ByteTable kLowerTable = buildCaseTable(CaseTarget::Lower);
 inline constexpr ByteTable kAlphabetTable = buildAlphabetTable();
 
-void upperPass(RunState& state);
-void lowerPass(RunState& state);
-void alphabetPass(RunState& state);
+// The passes the options ask for. Upper and lower case together cancel out.
+struct Passes {
+  bool upper = false;
+  bool lower = false;
+  bool alphabet = false;
+};
+
+// The passes applied to one internal code, in the order a run applies them.
+constexpr std::uint8_t applyPasses(const Passes& passes, std::uint8_t code) {
+  if (passes.upper && !passes.lower) code = kUpperTable[code];
+  if (passes.lower && !passes.upper) code = kLowerTable[code];
+  if (passes.alphabet) code = kAlphabetTable[code];
+  return code;
+}
 
 }  // namespace tranko

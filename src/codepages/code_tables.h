@@ -35,4 +35,29 @@ constexpr ByteTable buildLetterByteTable(std::uint8_t page) {
   return table;
 }
 
+constexpr bool isBytePage(std::uint8_t page) {
+  return page >= kFirstPage && page <= kLastPage;
+}
+
+// The tables of the two pages of a conversion; those of a TeX side stay empty.
+struct PageTables {
+  std::uint8_t inputPage = 0;
+  std::uint8_t outputPage = 0;
+  ByteTable decode{};         // input page to internal code
+  ByteTable encode{};         // internal code to output page
+  ByteTable outputLetters{};  // 1 at the letter bytes of the output page
+};
+
+constexpr PageTables buildPageTables(std::uint8_t inputPage, std::uint8_t outputPage) {
+  PageTables tables;
+  tables.inputPage = inputPage;
+  tables.outputPage = outputPage;
+  if (isBytePage(inputPage)) tables.decode = buildDecodeTable(inputPage);
+  if (isBytePage(outputPage)) {
+    tables.encode = buildEncodeTable(outputPage);
+    tables.outputLetters = buildLetterByteTable(outputPage);
+  }
+  return tables;
+}
+
 }  // namespace tranko

@@ -1,7 +1,8 @@
 #include "codepages/fused_conversion.h"
 
-namespace tranko {
+#include <algorithm>
 
+namespace tranko {
 namespace {
 
 // Most of a text is ASCII: each word is converted whole and only its other
@@ -9,13 +10,11 @@ namespace {
 template <AsciiMapping mapping>
 std::size_t translateWords(const FusedTable& table, const std::uint8_t* keys, std::uint8_t* out,
                            std::size_t count, std::uint64_t& counts) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     const std::uint64_t word = loadWord(keys + i);
     std::uint64_t marked = specialBytesOf(word);
-    const std::uint64_t mapped = mapAsciiWord(marked == 0 ? word : word & kLow7, mapping);
-    std::memcpy(out + i, &mapped, sizeof mapped);
+    storeWord(out + i, mapAsciiWord(marked == 0 ? word : word & kEveryByteLow7, mapping));
     while (marked != 0) {
       const std::size_t at = i + takeMarkedByte(marked);
       out[at] = table.output[keys[at]];
@@ -25,9 +24,8 @@ std::size_t translateWords(const FusedTable& table, const std::uint8_t* keys, st
   return i;
 }
 
-}  // namespace
-
-std::uint64_t translateBytes(const FusedTable& table, const std::uint8_t* keys, std::uint8_t* out,
+// At most kMostBytesPerCount bytes, so that no packed count overflows.
+std::uint64_t translateChunk(const FusedTable& table, const std::uint8_t* keys, std::uint8_t* out,
                              std::size_t count) {
   std::uint64_t counts = 0;
   std::size_t i = 0;
@@ -47,6 +45,18 @@ std::uint64_t translateBytes(const FusedTable& table, const std::uint8_t* keys, 
   for (; i < count; ++i) {
     out[i] = table.output[keys[i]];
     counts += table.counts[keys[i]];
+  }
+  return counts;
+}
+
+}  // namespace
+
+CharacterCounts translateBytes(const FusedTable& table, std::span<const std::uint8_t> keys,
+                               std::uint8_t* out) {
+  CharacterCounts counts;
+  for (std::size_t done = 0; done < keys.size(); done += kMostBytesPerCount) {
+    const std::size_t count = std::min(keys.size() - done, kMostBytesPerCount);
+    counts += unpackCounts(translateChunk(table, keys.data() + done, out + done, count));
   }
   return counts;
 }

@@ -1,28 +1,14 @@
 #include "codepages/fused_table.h"
 
-#include "codepages/case_passes.h"
-
 namespace tranko {
-namespace {
 
-// The passes of the options, in the order the run applies them.
-std::uint8_t applyPasses(const RunSettings& settings, std::uint8_t code) {
-  if (settings.upper && !settings.lower) code = kUpperTable[code];
-  if (settings.lower && !settings.upper) code = kLowerTable[code];
-  if (settings.alphabet) code = kAlphabetTable[code];
-  return code;
-}
-
-}  // namespace
-
-FusedTable buildFusedTable(const RunSettings& settings, const ByteTable& decode,
-                           const ByteTable& encode, const ByteTable& outputLetters) {
-  const bool texInput = settings.inputPage == kTeXPage;
-  const bool texOutput = settings.outputPage == kTeXPage;
+FusedTable buildFusedTable(const PageTables& pages, const Passes& passes) {
+  const bool texInput = pages.inputPage == kTeXPage;
+  const bool texOutput = pages.outputPage == kTeXPage;
   FusedTable table;
   for (unsigned key = 0; key < 256; ++key) {
     const auto raw = static_cast<std::uint8_t>(key);
-    const std::uint8_t code = applyPasses(settings, texInput ? raw : decode[raw]);
+    const std::uint8_t code = applyPasses(passes, texInput ? raw : pages.decode[raw]);
     // What a character without an equivalent is passed through as: the raw
     // byte of a byte page, or the work byte as the passes left it.
     const std::uint8_t passed = texInput ? code : raw;
@@ -32,10 +18,10 @@ FusedTable buildFusedTable(const RunSettings& settings, const ByteTable& decode,
       output = code == 0 ? passed : code;
       if (code == 0 && !texInput && raw > 127) counts = kCountUnconvertible;
     } else {
-      output = encode[code];
+      output = pages.encode[code];
       if (output == 0) {
         output = passed;
-        counts = kCountNonAlphabet + (outputLetters[passed] ? kCountCollision : 0);
+        counts = kCountNonAlphabet + (pages.outputLetters[passed] ? kCountCollision : 0);
       }
     }
     table.output[key] = output;

@@ -4,33 +4,44 @@
 // For a byte input page the key is the raw input byte; for TeX input it is
 // the work byte the TeX decoder produced. Decoding, the case and alphabet
 // passes, encoding and the pass-through of characters outside the alphabet
-// all depend on that one byte, so the run needs a single table lookup per
-// byte instead of four passes over the block.
+// all depend on that one byte, so a block needs a single table lookup per
+// byte instead of four passes over it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "cli/run_settings.h"
+#include "codepages/case_passes.h"
 #include "codepages/code_tables.h"
+#include "codepages/word_bytes.h"
 
 namespace tranko {
 
-// The three counters of a character, packed into one word so that a block is
-// counted with one addition per byte. A block has at most 60000 bytes, which
-// fits each 21-bit field.
+// What a conversion could not carry over faithfully.
+struct CharacterCounts {
+  std::uint64_t nonAlphabet = 0;    // characters passed through unchanged (warnings)
+  std::uint64_t collisions = 0;     // passed-through bytes that read as letters (errors)
+  std::uint64_t unconvertible = 0;  // bytes above 127 with no TeX form (errors)
+
+  CharacterCounts& operator+=(const CharacterCounts& more) {
+    nonAlphabet += more.nonAlphabet;
+    collisions += more.collisions;
+    unconvertible += more.unconvertible;
+    return *this;
+  }
+  bool operator==(const CharacterCounts&) const = default;
+};
+
+// The three counters of a character, packed into one word so that a span is
+// counted with one addition per byte. Each field has 21 bits, so a kernel
+// unpacks its counts at least every 2^21 - 1 bytes.
 inline constexpr int kCountFieldBits = 21;
+inline constexpr std::size_t kMostBytesPerCount = (std::size_t{1} << kCountFieldBits) - 1;
 inline constexpr std::uint64_t kCountNonAlphabet = 1;
 inline constexpr std::uint64_t kCountCollision = std::uint64_t{1} << kCountFieldBits;
 inline constexpr std::uint64_t kCountUnconvertible = std::uint64_t{1} << (2 * kCountFieldBits);
 
-struct PackedCounts {
-  std::uint64_t nonAlphabet;
-  std::uint64_t collisions;
-  std::uint64_t unconvertible;
-};
-
-constexpr PackedCounts unpackCounts(std::uint64_t packed) {
+constexpr CharacterCounts unpackCounts(std::uint64_t packed) {
   constexpr std::uint64_t field = (std::uint64_t{1} << kCountFieldBits) - 1;
   return {packed & field, (packed >> kCountFieldBits) & field, packed >> (2 * kCountFieldBits)};
 }
@@ -43,14 +54,12 @@ enum class AsciiMapping : std::uint8_t { Unchanged, Upper, Lower, Other };
 // The ASCII bytes of a word (every byte below 128) with the mapping applied.
 constexpr std::uint64_t mapAsciiWord(std::uint64_t word, AsciiMapping mapping) {
   if (mapping != AsciiMapping::Upper && mapping != AsciiMapping::Lower) return word;
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
   const std::uint64_t first = mapping == AsciiMapping::Upper ? 'a' : 'A';
   const std::uint64_t last = first + 25;
   // No byte carries into the next: each is below 128 and so is what is added.
-  const std::uint64_t atLeastFirst = word + kOnes * (0x80 - first);
-  const std::uint64_t aboveLast = word + kOnes * (0x80 - last - 1);
-  const std::uint64_t letters = atLeastFirst & ~aboveLast & kHighs;
+  const std::uint64_t atLeastFirst = word + kEveryByteOne * (0x80 - first);
+  const std::uint64_t aboveLast = word + kEveryByteOne * (0x80 - last - 1);
+  const std::uint64_t letters = atLeastFirst & ~aboveLast & kEveryByteHigh;
   return word ^ (letters >> 2);  // flips 0x20, the case bit
 }
 
@@ -61,8 +70,7 @@ struct FusedTable {
   AsciiMapping ascii = AsciiMapping::Other;
 };
 
-// Built from the run's decode and encode tables and the options.
-FusedTable buildFusedTable(const RunSettings& settings, const ByteTable& decode,
-                           const ByteTable& encode, const ByteTable& outputLetters);
+// Built from the tables of the two pages and the passes.
+FusedTable buildFusedTable(const PageTables& pages, const Passes& passes);
 
 }  // namespace tranko

@@ -7,6 +7,7 @@
 
 #include "cli/usage.h"
 #include "codepages/fused_conversion.h"
+#include "run/buffers.h"
 #include "run/files.h"
 #include "run/output.h"
 #include "tex/preamble.h"
@@ -17,10 +18,6 @@ namespace tranko {
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
-
-bool isBytePage(std::uint8_t page) {
-  return page >= kFirstPage && page <= kLastPage;
-}
 
 bool fileFailure(RunState& state, const std::string& what, const std::string& name, int error) {
   return fail(state, 6, what + " " + name + ": " + reasonText(error));
@@ -37,37 +34,49 @@ bool openInputFile(const RunSettings& settings, RunState& state, InputFile& file
   return true;
 }
 
+// The preamble heads every TeX output; it is ASCII and written as it stands.
+bool writePreamble(RunState& state) {
+  std::memcpy(state.output.get(), kPreamble.data(), kPreamble.size());
+  return writeOutput(state, kPreamble.size());
+}
+
+// The TeX sequences of a block's keys, in as many writes as the flush rule asks.
+bool writeTeX(RunState& state, std::span<const std::uint8_t> keys) {
+  while (!keys.empty()) {
+    const TeXWritten written =
+        writeTeXSequences(state.fused, keys, {state.output.get(), kBufferSize}, kTeXFlushThreshold);
+    state.counts.unconvertible += written.unconvertible;
+    keys = keys.subspan(written.consumed);
+    if (!writeOutput(state, written.produced)) return false;
+  }
+  return true;
+}
+
 // One block: decode, the passes the options ask for, encode and write. The
 // byte decoder, the passes and either encoder are folded into the run's
 // fused table, so a block of a byte page goes from the input buffer straight
 // to the output; TeX input is decoded into the work buffer first.
 bool convertBlock(const RunSettings& settings, RunState& state) {
-  const std::uint8_t* keys;
-  std::size_t count;
+  std::span<const std::uint8_t> keys;
   if (settings.inputPage == kTeXPage) {
-    decodeTeXBlock(state);
-    keys = state.work.get();
-    count = state.workCount;
+    const TeXDecoded decoded = decodeTeX({state.input.get(), state.fill}, state.position,
+                                         state.remaining > 0, state.work.get());
+    state.position = decoded.position;
+    keys = {state.work.get(), decoded.workCount};
   } else {
-    keys = state.input.get() + state.position;
-    count = state.fill - state.position;
-    state.blockStart = state.position;
+    keys = {state.input.get() + state.position, state.fill - state.position};
     state.position = state.fill;
   }
-  state.workCount = 0;
-  if (settings.outputPage == kTeXPage) return writeTeXSequences(state, state.fused, keys, count);
-  const PackedCounts counts =
-      unpackCounts(translateBytes(state.fused, keys, state.output.get(), count));
-  state.nonAlphabetCount += counts.nonAlphabet;
-  state.collisionCount += counts.collisions;
-  return writeOutput(state, count);
+  if (settings.outputPage == kTeXPage) return writeTeX(state, keys);
+  state.counts += translateBytes(state.fused, keys, state.output.get());
+  return writeOutput(state, keys.size());
 }
 
 bool convertBlocks(const RunSettings& settings, RunState& state) {
-  if (settings.outputPage == kTeXPage && !writePreamble(state, settings)) return false;
+  if (settings.outputPage == kTeXPage && !writePreamble(state)) return false;
   if (state.remaining > 0 && !refill(state, settings)) return false;
   if (!settings.noCheck) {
-    if (const auto end = findPreambleEnd(state)) state.position = *end;
+    if (const auto end = findPreambleEnd({state.input.get(), state.fill})) state.position = *end;
   }
   while (state.remaining > 0 || state.position < state.fill) {
     if (state.remaining > 0 && !refill(state, settings)) return false;
@@ -78,22 +87,22 @@ bool convertBlocks(const RunSettings& settings, RunState& state) {
 
 }  // namespace
 
-int reportCounts(const RunState& state, std::ostream& out) {
+int reportCounts(const CharacterCounts& counts, std::ostream& out) {
   int status = 0;
-  if (state.nonAlphabetCount > 0) {
-    out << "Warning: " << state.nonAlphabetCount << " non-alphabet character(s) in input file."
+  if (counts.nonAlphabet > 0) {
+    out << "Warning: " << counts.nonAlphabet << " non-alphabet character(s) in input file."
         << kLineEnd << "        (They are unchanged.)" << kLineEnd;
     status = 5;
   }
-  if (state.collisionCount + state.unconvertibleCount != 0) {
-    if (state.collisionCount > 0) {
-      out << "ERROR !! " << state.collisionCount
+  if (counts.collisions + counts.unconvertible != 0) {
+    if (counts.collisions > 0) {
+      out << "ERROR !! " << counts.collisions
           << " input non-alphabet character(s) will look like some " << kLineEnd
           << "       alphabet character(s) in the output file !!!" << kLineEnd
           << "       (Reverse conversion doesn't give the original.)" << kLineEnd;
     }
-    if (state.unconvertibleCount > 0) {
-      out << "ERROR !! " << state.unconvertibleCount
+    if (counts.unconvertible > 0) {
+      out << "ERROR !! " << counts.unconvertible
           << " input character(s) above 127 cannot be converted " << kLineEnd
           << "       to \\TeX sequences !!" << kLineEnd;
     }
@@ -145,12 +154,8 @@ int convertFile(const RunSettings& settings, RunState& state, std::ostream& out)
     return failed.failure.status;
   };
 
-  if (isBytePage(settings.inputPage)) state.decode = buildDecodeTable(settings.inputPage);
-  if (isBytePage(settings.outputPage)) {
-    state.encode = buildEncodeTable(settings.outputPage);
-    state.outputLetters = buildLetterByteTable(settings.outputPage);
-  }
-  state.fused = buildFusedTable(settings, state.decode, state.encode, state.outputLetters);
+  state.fused =
+      buildFusedTable(buildPageTables(settings.inputPage, settings.outputPage), settings.passes());
 
   InputFile input;
   if (!openInputFile(settings, state, input)) return stop(state);
@@ -168,7 +173,6 @@ int convertFile(const RunSettings& settings, RunState& state, std::ostream& out)
     return stop(state);
   }
   state.fill = 0;
-  state.workCount = 0;
   state.position = 0;
 
   if (!convertBlocks(settings, state)) return stop(state);
@@ -182,7 +186,7 @@ int convertFile(const RunSettings& settings, RunState& state, std::ostream& out)
     return stop(state);
   }
 
-  const int status = reportCounts(state, out);
+  const int status = reportCounts(state.counts, out);
   if (status == 6) return status;
   if (!putInPlace(settings, state, temporary)) return stop(state);
   return status;

@@ -7,17 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/paths.h"
+
 namespace tranko {
-
-std::string directoryPart(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-bool entryExists(const std::string& path) {
-  struct stat info;
-  return ::lstat(path.c_str(), &info) == 0;
-}
 
 int openInput(const std::string& path, InputFile& file) {
   // O_NONBLOCK keeps a FIFO from hanging the open; the type check follows.

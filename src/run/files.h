@@ -8,12 +8,6 @@
 
 namespace tranko {
 
-// Everything up to and including the last "/" (empty when there is none).
-std::string directoryPart(const std::string& path);
-
-// Whether any directory entry has this name, a dangling symbolic link included.
-bool entryExists(const std::string& path);
-
 // Which file an open descriptor or a directory entry is.
 struct FileIdentity {
   dev_t device = 0;

@@ -9,7 +9,8 @@ namespace tranko {
 bool writeOutput(RunState& state, std::size_t count) {
   const std::uint8_t* data = state.output.get();
   while (count > 0) {
-    const ssize_t written = ::write(state.temporaryFile, data, count);
+    const ssize_t written =
+        state.write ? state.write({data, count}) : ::write(state.temporaryFile, data, count);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return fail(state, 6, kWriteFailure);
     data += written;

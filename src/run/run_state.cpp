@@ -4,6 +4,8 @@
 
 #include <new>
 
+#include "run/buffers.h"
+
 namespace tranko {
 
 RunState::~RunState() {

@@ -1,20 +1,18 @@
 // The state of one conversion run: files, buffers, positions and counters.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
-#include "codepages/code_tables.h"
 #include "codepages/fused_table.h"
 
 namespace tranko {
-
-// Each buffer has room for a whole block plus the longest TeX sequence, so an
-// encoder can append a sequence before it checks whether to flush.
-inline constexpr std::size_t kBufferSize = 60013;
-inline constexpr std::size_t kBlockSize = 60000;
 
 // What ended a run early: the exit status and the one-line message (without
 // its line end) that tells the user why.
@@ -22,6 +20,9 @@ struct Failure {
   int status = 0;
   std::string message;
 };
+
+// One write of output bytes: gives how many were written, or -1 with errno set.
+using WriteCall = std::function<ssize_t(std::span<const std::uint8_t>)>;
 
 struct RunState {
   std::unique_ptr<std::uint8_t[]> input;
@@ -31,20 +32,15 @@ struct RunState {
   std::uint64_t remaining = 0;  // input bytes not yet read
   std::size_t fill = 0;         // valid bytes in the input buffer
   std::size_t position = 0;     // next input byte not yet decoded
-  std::size_t blockStart = 0;   // input index of the block now in the work buffer
-  std::size_t workCount = 0;    // bytes in the work buffer
 
-  std::uint64_t nonAlphabetCount = 0;    // characters passed through unchanged (warnings)
-  std::uint64_t collisionCount = 0;      // passed-through bytes that read as letters (errors)
-  std::uint64_t unconvertibleCount = 0;  // bytes above 127 with no TeX form (errors)
-
-  ByteTable decode{};         // input page to internal code
-  ByteTable encode{};         // internal code to output page
-  ByteTable outputLetters{};  // 1 at the letter bytes of the output page
-  FusedTable fused{};         // the three tables and the options as one lookup
+  CharacterCounts counts;
+  FusedTable fused{};  // the page tables and the options as one lookup
 
   int inputFile = -1;
   int temporaryFile = -1;
+  // Where the output goes when it is set; otherwise to the temporary file. A
+  // fuzz target puts its own here to see every write the run makes.
+  WriteCall write;
 
   Failure failure;
 

@@ -1,9 +1,6 @@
 #include "tex/preamble.h"
 
 #include <algorithm>
-#include <cstring>
-
-#include "tex/tex_encoder.h"
 
 namespace tranko {
 namespace {
@@ -14,25 +11,20 @@ constexpr std::uint8_t kCarriageReturn = 13;
 
 }  // namespace
 
-bool writePreamble(RunState& state, const RunSettings& settings) {
-  std::memcpy(state.work.get() + state.workCount, kPreamble.data(), kPreamble.size());
-  state.workCount += kPreamble.size();
-  return encodeTeXBlock(state, settings);
-}
-
-std::optional<std::size_t> findPreambleEnd(const RunState& state) {
-  const std::uint8_t* in = state.input.get();
+std::optional<std::size_t> findPreambleEnd(std::span<const std::uint8_t> input) {
+  const std::uint8_t* in = input.data();
+  const std::size_t fill = input.size();
   std::size_t p = 0;
   for (int line = 1; line <= kLinesSearched; ++line) {
     const std::size_t start = p;
-    while (p - start < kLongestLine && p < state.fill && in[p] != kCarriageReturn) ++p;
+    while (p - start < kLongestLine && p < fill && in[p] != kCarriageReturn) ++p;
     const std::string_view text =
-        start < state.fill ? std::string_view(reinterpret_cast<const char*>(in) + start, p - start)
-                           : std::string_view();
+        start < fill ? std::string_view(reinterpret_cast<const char*>(in) + start, p - start)
+                     : std::string_view();
     p += 2;  // the line end, or the two bytes after a cut line, unread
     if (text != kPreambleEndMarker) continue;
-    if (p < state.fill && in[p] == kCarriageReturn) p += 2;  // the empty line after the marker
-    return std::min(p, state.fill);
+    if (p < fill && in[p] == kCarriageReturn) p += 2;  // the empty line after the marker
+    return std::min(p, fill);
   }
   return std::nullopt;
 }

@@ -3,11 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
-
-#include "cli/run_settings.h"
-#include "run/run_state.h"
 
 namespace tranko {
 
@@ -24,11 +23,8 @@ inline constexpr std::string_view kPreamble =
     "\r\n";
 inline constexpr std::string_view kPreambleEndMarker = "% endofdefsfromtranko %";
 
-// Puts the preamble into the work buffer and writes it through the TeX encoder.
-bool writePreamble(RunState& state, const RunSettings& settings);
-
 // The index of the first byte after a preamble whose end marker stands as a
-// whole line among the first nine lines of the input buffer, if there is one.
-std::optional<std::size_t> findPreambleEnd(const RunState& state);
+// whole line among the first nine lines of the input, if there is one.
+std::optional<std::size_t> findPreambleEnd(std::span<const std::uint8_t> input);
 
 }  // namespace tranko

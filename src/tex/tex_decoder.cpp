@@ -12,19 +12,39 @@ namespace {
 struct AccentName {
   std::string_view name;
   Accent accent = Accent::Caron;
-  char letter;  // the one letter a soft-letter macro stands for; 0 when an argument follows
+  char letter = 0;  // the one letter a soft-letter macro stands for; 0 when an argument follows
 };
 
-constexpr std::array<AccentName, 8> kAccentNames = {{
-    {"\\v", Accent::Caron, 0},
-    {"\\'", Accent::Acute, 0},
-    {"\\\"", Accent::Diaeresis, 0},
-    {"\\^", Accent::Circumflex, 0},
-    {"\\softd", Accent::Caron, 'd'},
-    {"\\softt", Accent::Caron, 't'},
-    {"\\softl", Accent::Caron, 'l'},
-    {"\\softL", Accent::Caron, 'L'},
-}};
+// The accent symbols, then the soft-letter macros, whose names are those of
+// the letters' TeX sequences without the empty group.
+constexpr std::string_view kEmptyGroup = "{}";
+constexpr std::size_t kSoftLetterCount = [] {
+  std::size_t count = 0;
+  for (const Letter& letter : kLetters) count += letter.tex.ends_with(kEmptyGroup);
+  return count;
+}();
+constexpr std::array<AccentName, 4 + kSoftLetterCount> kAccentNames = [] {
+  std::array<AccentName, 4 + kSoftLetterCount> names = {{
+      {"\\v", Accent::Caron},
+      {"\\'", Accent::Acute},
+      {"\\\"", Accent::Diaeresis},
+      {"\\^", Accent::Circumflex},
+  }};
+  std::size_t next = 4;
+  for (const Letter& letter : kLetters) {
+    if (!letter.tex.ends_with(kEmptyGroup)) continue;
+    const std::string_view name = letter.tex.substr(0, letter.tex.size() - kEmptyGroup.size());
+    names[next++] = {name, letter.accent, letter.base};
+  }
+  return names;
+}();
+
+// Bit n is set when some accent name has n characters.
+constexpr std::uint64_t kAccentNameLengths = [] {
+  std::uint64_t lengths = 0;
+  for (const AccentName& entry : kAccentNames) lengths |= std::uint64_t{1} << entry.name.size();
+  return lengths;
+}();
 
 struct AccentNumber {
   unsigned number;
@@ -58,7 +78,7 @@ constexpr Resolution kResolution = [] {
 const AccentName* findAccentName(std::string_view name) {
   // Nearly every control sequence of a text is one of these or no accent at
   // all; the length and the last character rule out most names at once.
-  if (name.size() != 2 && name.size() != 6) return nullptr;
+  if (name.size() >= 64 || ((kAccentNameLengths >> name.size()) & 1) == 0) return nullptr;
   for (const AccentName& entry : kAccentNames) {
     if (entry.name.size() == name.size() && entry.name.back() == name.back() &&
         entry.name == name) {
@@ -134,15 +154,14 @@ bool decodeConstruct(TeXCursor& c) {
 
 }  // namespace
 
-void decodeTeXBlock(RunState& state) {
-  state.workCount = 0;
-  state.blockStart = state.position;
-  TeXCursor c = TeXCursor::of(state);
+TeXDecoded decodeTeX(std::span<const std::uint8_t> input, std::size_t position, bool moreInput,
+                     std::uint8_t* work) {
+  TeXCursor c{input.data(), position, input.size(), moreInput, work, 0};
   while (copyPlainRun(c)) {
     const std::size_t backslash = c.position;
     const std::size_t workMark = c.workCount;
-    if (decodeConstruct(c) || c.remaining == 0) continue;
-    // Cut by the end of the buffer: read it again with what follows. Only a
+    if (decodeConstruct(c) || !c.moreInput) continue;
+    // Cut by the end of the input: read it again with what follows. Only a
     // construct that starts at the front of a full buffer cannot be carried
     // over; it is taken as it stands. That takes a control word or a run of
     // separators of some 60000 bytes, which no text has: every accent form
@@ -152,7 +171,7 @@ void decodeTeXBlock(RunState& state) {
     c.workCount = workMark;
     break;
   }
-  c.storeTo(state);
+  return {c.position, c.workCount};
 }
 
 }  // namespace tranko

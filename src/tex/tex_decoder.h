@@ -1,18 +1,27 @@
 // Input page 0: TeX accent commands back into letters.
 #pragma once
 
-#include "run/run_state.h"
+#include <cstddef>
+#include <cstdint>
+#include <span>
 
 namespace tranko {
 
-// Decodes the input buffer from the position into the work buffer: accent
-// commands that stand for one of the 44 letters become its internal code,
-// everything else is copied byte for byte.
+// How far one call of the decoder got.
+struct TeXDecoded {
+  std::size_t position;   // the first input byte not decoded
+  std::size_t workCount;  // bytes put into the work buffer
+};
+
+// Decodes the input from the position into `work` (room for one byte per
+// input byte): accent commands that stand for one of the 44 letters become
+// its internal code, everything else is copied byte for byte.
 //
-// While more of the file is to be read, no construct is read across the end
-// of the buffer: the block ends before its backslash and the bytes from there
+// While more input is to come, no construct is read across the end of the
+// input given: the block ends before its backslash and the bytes from there
 // on are decoded with the next block, so that the result never depends on
 // where a block happens to end.
-void decodeTeXBlock(RunState& state);
+TeXDecoded decodeTeX(std::span<const std::uint8_t> input, std::size_t position, bool moreInput,
+                     std::uint8_t* work);
 
 }  // namespace tranko

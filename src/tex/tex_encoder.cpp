@@ -1,103 +1,62 @@
 #include "tex/tex_encoder.h"
 
+#include <cassert>
 #include <cstring>
 
-#include "codepages/fused_conversion.h"
-#include "run/output.h"
+#include "codepages/word_bytes.h"
 #include "tex/tex_sequences.h"
 
 namespace tranko {
 namespace {
 
-// A block never holds more than its size once the longest sequence is added,
-// and the whole entry copied after the threshold still fits the buffer.
-static_assert(kTeXFlushThreshold + kLongestTeXSequence <= kBlockSize);
-static_assert(kTeXFlushThreshold + sizeof(TeXSequence) <= kBufferSize);
-
-// The output buffer and how much of it waits to be written.
-struct TeXOutput {
-  RunState& state;
-  std::size_t waiting = 0;
-
-  // Appends one sequence (the whole entry is copied; the length says how much
-  // of it counts) and writes the buffer once more than the threshold waits.
-  bool append(std::uint8_t code) {
-    const TeXSequence& sequence = kTeXSequences[code];
-    std::memcpy(state.output.get() + waiting, &sequence, sizeof sequence);
-    waiting += sequence.length;
-    if (waiting <= kTeXFlushThreshold) return true;
-    const std::size_t count = waiting;
-    waiting = 0;
-    return writeOutput(state, count);
-  }
-
-  bool finish() { return waiting == 0 || writeOutput(state, waiting); }
-};
-
-}  // namespace
-
-bool encodeTeXBlock(RunState& state, const RunSettings& settings) {
-  const std::uint8_t* work = state.work.get();
-  const std::uint8_t* raw = state.input.get() + state.blockStart;
-  const bool rawFallback = settings.inputPage != kTeXPage;
-  TeXOutput out{state};
-  const std::size_t count = state.workCount;
-  state.workCount = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::uint8_t b = work[i];
-    if (b == 0 && rawFallback) {
-      b = raw[i];
-      if (b > 127) ++state.unconvertibleCount;
-    }
-    if (!out.append(b)) return false;
-  }
-  return out.finish();
-}
-
-namespace {
-
 template <AsciiMapping mapping>
-bool writeSequences(RunState& state, const FusedTable& table, const std::uint8_t* keys,
-                    std::size_t count) {
-  TeXOutput out{state};
+TeXWritten writeSequences(const FusedTable& table, std::span<const std::uint8_t> keys,
+                          std::uint8_t* out, std::size_t flushAt) {
+  const std::uint8_t* key = keys.data();
+  const std::size_t count = keys.size();
+  std::size_t waiting = 0;
   std::uint64_t counts = 0;
   std::size_t i = 0;
-  while (i < count) {
+  while (i < count && waiting <= flushAt) {
     // A word of plain ASCII is copied whole while no flush can fall inside it.
-    if (mapping != AsciiMapping::Other && i + 8 <= count && out.waiting + 8 <= kTeXFlushThreshold) {
-      const std::uint64_t word = loadWord(keys + i);
+    if (mapping != AsciiMapping::Other && i + 8 <= count && waiting + 8 <= flushAt) {
+      const std::uint64_t word = loadWord(key + i);
       std::uint64_t marked = specialBytesOf(word);
       // Only the bytes before the first mark are kept, and those are ASCII.
-      const std::uint64_t mapped = mapAsciiWord(word & 0x7F7F7F7F7F7F7F7F, mapping);
-      std::memcpy(state.output.get() + out.waiting, &mapped, sizeof mapped);
+      storeWord(out + waiting, mapAsciiWord(word & kEveryByteLow7, mapping));
       const std::size_t plain = marked == 0 ? 8 : takeMarkedByte(marked);
-      out.waiting += plain;
+      waiting += plain;
       i += plain;
       if (plain == 8) continue;
     }
-    counts += table.counts[keys[i]];
-    if (!out.append(table.output[keys[i]])) return false;
+    // The whole entry is copied; its length says how much of it counts.
+    const TeXSequence& sequence = kTeXSequences[table.output[key[i]]];
+    std::memcpy(out + waiting, &sequence, sizeof sequence);
+    waiting += sequence.length;
+    counts += table.counts[key[i]];
     ++i;
   }
-  state.unconvertibleCount += unpackCounts(counts).unconvertible;
-  return out.finish();
+  return {i, waiting, unpackCounts(counts).unconvertible};
 }
 
 }  // namespace
 
-bool writeTeXSequences(RunState& state, const FusedTable& table, const std::uint8_t* keys,
-                       std::size_t count) {
+TeXWritten writeTeXSequences(const FusedTable& table, std::span<const std::uint8_t> keys,
+                             std::span<std::uint8_t> out, std::size_t flushAt) {
+  // Every key gives at least one byte, so a call counts fewer keys than a
+  // packed count can hold.
+  assert(out.size() >= flushAt + sizeof(TeXSequence) && flushAt < kMostBytesPerCount);
   switch (table.ascii) {
     case AsciiMapping::Unchanged:
-      return writeSequences<AsciiMapping::Unchanged>(state, table, keys, count);
+      return writeSequences<AsciiMapping::Unchanged>(table, keys, out.data(), flushAt);
     case AsciiMapping::Upper:
-      return writeSequences<AsciiMapping::Upper>(state, table, keys, count);
+      return writeSequences<AsciiMapping::Upper>(table, keys, out.data(), flushAt);
     case AsciiMapping::Lower:
-      return writeSequences<AsciiMapping::Lower>(state, table, keys, count);
+      return writeSequences<AsciiMapping::Lower>(table, keys, out.data(), flushAt);
     case AsciiMapping::Other:
       break;
   }
-  return writeSequences<AsciiMapping::Other>(state, table, keys, count);
+  return writeSequences<AsciiMapping::Other>(table, keys, out.data(), flushAt);
 }
 
 }  // namespace tranko

@@ -1,26 +1,27 @@
-// Output page 0: the work buffer written as ASCII with TeX sequences.
+// Output page 0: characters written as ASCII with TeX sequences.
 #pragma once
 
-#include "cli/run_settings.h"
-#include "run/run_state.h"
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "codepages/fused_table.h"
 
 namespace tranko {
 
-// The output buffer is written as soon as more than this many bytes wait in
-// it; one more sequence still fits in a block.
-inline constexpr std::size_t kTeXFlushThreshold = 59988;
+// How far one call of the writer got.
+struct TeXWritten {
+  std::size_t consumed = 0;  // key bytes taken
+  std::size_t produced = 0;  // bytes put into the output
+  std::uint64_t unconvertible = 0;
+};
 
-// Writes every work byte as its TeX sequence. With a byte input page, a byte
-// that had no letter there is looked up raw and, above 127, counted as
-// unconvertible.
-bool encodeTeXBlock(RunState& state, const RunSettings& settings);
-
-struct FusedTable;
-
-// The run's kernel for TeX output: writes the TeX sequence of the fused
-// table's code for each key byte, with the same flush rule, and adds the
-// counts to the run state.
-bool writeTeXSequences(RunState& state, const FusedTable& table, const std::uint8_t* keys,
-                       std::size_t count);
+// Writes the TeX sequence of the fused table's code for each key into `out`,
+// from its start, and stops at the end of the keys or right after the
+// sequence that puts more than `flushAt` bytes into `out`; the caller writes
+// those out and calls again with the keys that are left. Sequences are
+// copied as whole 16-byte entries, so `out` has room for flushAt + 16 bytes.
+TeXWritten writeTeXSequences(const FusedTable& table, std::span<const std::uint8_t> keys,
+                             std::span<std::uint8_t> out, std::size_t flushAt);
 
 }  // namespace tranko

@@ -1,33 +1,6 @@
 #include "tex/token_readers.h"
 
 namespace tranko {
-namespace {
-
-template <typename Reader>
-auto onRunState(RunState& state, Reader reader) {
-  TeXCursor cursor = TeXCursor::of(state);
-  const auto result = reader(cursor);
-  cursor.storeTo(state);
-  return result;
-}
-
-}  // namespace
-
-bool copyPlainRun(RunState& state) {
-  return onRunState(state, [](TeXCursor& c) { return copyPlainRun(c); });
-}
-
-ControlSequence readControlSequence(RunState& state) {
-  return onRunState(state, [](TeXCursor& c) { return readControlSequence(c); });
-}
-
-NumberText readNumberText(RunState& state) {
-  return onRunState(state, [](TeXCursor& c) { return readNumberText(c); });
-}
-
-Argument readArgument(RunState& state) {
-  return onRunState(state, [](TeXCursor& c) { return readArgument(c); });
-}
 
 unsigned numberValue(std::string_view number) {
   unsigned base = 10;

@@ -1,23 +1,20 @@
 // Readers of TeX input. Each consumes bytes of the input buffer from the
 // position on, never at or beyond fill, and gives the exact text it consumed.
 //
-// They work on a TeXCursor, a copy of the positions of the run state that the
-// TeX decoder keeps for a whole block (in registers, since nothing the
-// decoder writes can then alias them); the functions on RunState read and
-// write the run state's own positions.
+// They work on a TeXCursor: the input with its position and the work buffer
+// with its count, which the TeX decoder keeps in locals for a whole block (in
+// registers, since nothing the decoder writes can then alias them).
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
-#include "codepages/fused_conversion.h"
-#include "run/run_state.h"
+#include "codepages/word_bytes.h"
 
 namespace tranko {
 
-// While more of the file is to be read, a block ends when fewer undecoded
+// While more of the input is to come, a block ends when fewer undecoded
 // bytes than this are left, so that they can be read again with what follows.
 inline constexpr std::size_t kCarryOverMargin = 100;
 
@@ -70,20 +67,11 @@ struct Argument {
 
 struct TeXCursor {
   const std::uint8_t* input;
-  std::size_t position;
-  std::size_t fill;
-  std::uint64_t remaining;
-  std::uint8_t* work;
+  std::size_t position;  // the next input byte to read
+  std::size_t fill;      // the input bytes there are; none is read at or beyond it
+  bool moreInput;        // more input follows after fill
+  std::uint8_t* work;    // copied and decoded bytes go here, at most one per input byte
   std::size_t workCount;
-
-  static TeXCursor of(const RunState& state) {
-    return {state.input.get(), state.position,   state.fill,
-            state.remaining,   state.work.get(), state.workCount};
-  }
-  void storeTo(RunState& state) const {
-    state.position = position;
-    state.workCount = workCount;
-  }
 
   bool atFill() const { return position == fill; }
   std::string_view since(std::size_t start) const {
@@ -107,26 +95,18 @@ constexpr bool isHexadecimal(std::uint8_t c) {
   return kCharacterClasses[c] & kHexadecimal;
 }
 
-// The backslashes of a word marked by the top bit of their byte, exactly: the
-// first mark is always the first backslash.
-constexpr std::uint64_t backslashesOf(std::uint64_t word) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
-  const std::uint64_t x = word ^ 0x5C5C5C5C5C5C5C5C;  // zero where a backslash was
-  return ~(((x & kLow7) + kLow7) | x | kLow7);
-}
-
 }  // namespace readers
 
 // Copies plain text up to the next backslash into the work buffer. Gives true
 // when a backslash is next, false when the block has to end.
 inline bool copyPlainRun(TeXCursor& c) {
-  if (c.remaining > 0 && c.position + kCarryOverMargin > c.fill) return false;
+  if (c.moreInput && c.position + kCarryOverMargin > c.fill) return false;
   // Runs between accents are short, so they are scanned and copied a word at
   // a time in one loop rather than by a search and a copy.
   while (c.position + 8 <= c.fill) {
     const std::uint64_t word = loadWord(c.input + c.position);
-    std::memcpy(c.work + c.workCount, &word, sizeof word);
-    std::uint64_t marked = readers::backslashesOf(word);
+    storeWord(c.work + c.workCount, word);
+    std::uint64_t marked = bytesEqualTo(word, '\\');
     if (marked != 0) {
       const std::size_t plain = takeMarkedByte(marked);
       c.position += plain;
@@ -201,11 +181,5 @@ inline Argument readArgument(TeXCursor& c) {
   // Every other form may go on past the end of the buffer.
   return {c.since(start), character, c.atFill()};
 }
-
-// The same readers on the positions of the run state.
-bool copyPlainRun(RunState& state);
-ControlSequence readControlSequence(RunState& state);
-NumberText readNumberText(RunState& state);
-Argument readArgument(RunState& state);
 
 }  // namespace tranko

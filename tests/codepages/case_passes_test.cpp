@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
-#include "support/block_fixture.h"
+#include <string>
 
 namespace tranko {
 namespace {
@@ -51,17 +49,18 @@ TEST(CasePassesTest, OnlyLettersAndByte248Change) {
   }
 }
 
-TEST(CasePassesTest, PassesRewriteTheWorkBufferInPlace) {
-  testing::BlockFixture run(1, 1);
+TEST(CasePassesTest, PassesApplyInTheOrderOfTheRun) {
   const std::uint8_t block[] = {'a', 0x87, 'Z', 0x80, 0, 248, '7'};
-  std::memcpy(run.state.work.get(), block, sizeof block);
-  run.state.workCount = sizeof block;
-  upperPass(run.state);
-  alphabetPass(run.state);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(run.state.work.get()), sizeof block),
-            std::string("ACZC\0\xB7"
-                        "7",
-                        7));
+  std::string result;
+  for (std::uint8_t code : block)
+    result += static_cast<char>(applyPasses({.upper = true, .alphabet = true}, code));
+  EXPECT_EQ(result, std::string("ACZC\0\xB7"
+                                "7",
+                                7));
+  // Upper and lower case together cancel out; the alphabet pass still runs.
+  EXPECT_EQ(applyPasses({.upper = true, .lower = true}, 'a'), 'a');
+  EXPECT_EQ(applyPasses({.upper = true, .lower = true, .alphabet = true}, 0x87), 'c');
+  EXPECT_EQ(applyPasses({.lower = true}, 0x80), 0x87);
 }
 
 }  // namespace

@@ -6,12 +6,20 @@
 #include <cstring>
 #include <sstream>
 
-#include "support/block_fixture.h"
+#include "run/buffers.h"
 
 namespace tranko {
 namespace {
 
-using testing::BlockFixture;
+// A run state with its buffers, reading from `input`.
+struct ReadingRun {
+  explicit ReadingRun(int input) {
+    EXPECT_TRUE(reserveBuffers(state));
+    state.inputFile = input;
+  }
+  RunState state;
+  RunSettings settings;
+};
 
 // An open file that holds `size` bytes counting up from 0, then ends.
 int inputOf(std::size_t size) {
@@ -25,8 +33,7 @@ int inputOf(std::size_t size) {
 }
 
 TEST(RefillTest, MovesTheUndecodedTailToTheFrontAndReadsUpToABlock) {
-  BlockFixture run(1, 2);
-  run.state.inputFile = inputOf(130000);
+  ReadingRun run(inputOf(130000));
   run.state.remaining = 130000;
   ASSERT_TRUE(refill(run.state, run.settings));
   EXPECT_EQ(run.state.fill, kBlockSize);
@@ -48,9 +55,8 @@ TEST(RefillTest, MovesTheUndecodedTailToTheFrontAndReadsUpToABlock) {
 }
 
 TEST(RefillTest, AnInputShorterThanItsSizeIsAReadFailure) {
-  BlockFixture run(1, 2);
+  ReadingRun run(inputOf(100));
   run.settings.inputName = "a.txt";
-  run.state.inputFile = inputOf(100);
   run.state.remaining = 200;  // the file shrank after it was sized
   EXPECT_FALSE(refill(run.state, run.settings));
   EXPECT_EQ(run.state.failure.status, 6);
@@ -59,12 +65,11 @@ TEST(RefillTest, AnInputShorterThanItsSizeIsAReadFailure) {
 }
 
 TEST(ReportCountsTest, CountsAboveThirtyTwoBitsArePrintedInFull) {
-  BlockFixture run(1, 2);
-  run.state.nonAlphabetCount = 5'000'000'000;
-  run.state.collisionCount = 4'294'967'296;  // would read as 0 in 32 bits
-  run.state.unconvertibleCount = 7;
+  const CharacterCounts counts{.nonAlphabet = 5'000'000'000,
+                               .collisions = 4'294'967'296,  // would read as 0 in 32 bits
+                               .unconvertible = 7};
   std::ostringstream out;
-  EXPECT_EQ(reportCounts(run.state, out), 6);
+  EXPECT_EQ(reportCounts(counts, out), 6);
   EXPECT_EQ(out.str(),
             "Warning: 5000000000 non-alphabet character(s) in input file.\r\n"
             "        (They are unchanged.)\r\n"
@@ -77,9 +82,8 @@ TEST(ReportCountsTest, CountsAboveThirtyTwoBitsArePrintedInFull) {
 }
 
 TEST(ReportCountsTest, NoCountsNoMessage) {
-  BlockFixture run(1, 2);
   std::ostringstream out;
-  EXPECT_EQ(reportCounts(run.state, out), 0);
+  EXPECT_EQ(reportCounts({}, out), 0);
   EXPECT_EQ(out.str(), "");
 }
 

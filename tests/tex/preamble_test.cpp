@@ -2,23 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
-#include "support/block_fixture.h"
+#include "tex/tex_encoder.h"
 
 namespace tranko {
 namespace {
 
-using testing::BlockFixture;
-
 const std::string kMarker = "% endofdefsfromtranko %";
 
-TEST(PreambleTest, IsWrittenUnchangedThroughTheEncoder) {
-  BlockFixture run(2, 0);
-  ASSERT_TRUE(writePreamble(run.state, run.settings));
-  EXPECT_EQ(run.written().size(), 348u);
-  EXPECT_EQ(run.written(), std::string(kPreamble));
-  EXPECT_EQ(run.state.unconvertibleCount, 0u);
+std::span<const std::uint8_t> bytesOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+TEST(PreambleTest, IsAsciiThatTheTeXWriterLeavesUnchanged) {
+  EXPECT_EQ(kPreamble.size(), 348u);
+  std::vector<std::uint8_t> out(kPreamble.size() + 16);
+  const FusedTable table = buildFusedTable(buildPageTables(2, 0), {});
+  const TeXWritten written = writeTeXSequences(table, bytesOf(kPreamble), out, kPreamble.size());
+  EXPECT_EQ(written.consumed, kPreamble.size());
+  EXPECT_EQ(std::string(out.begin(), out.begin() + written.produced), kPreamble);
+  EXPECT_EQ(written.unconvertible, 0u);
 }
 
 struct SearchCase {
@@ -50,20 +52,15 @@ TEST(PreambleTest, SearchForTheEndMarker) {
       {"empty input", "", std::nullopt},
   };
   for (const SearchCase& c : cases) {
-    BlockFixture run(0, 0);
-    run.setInput(c.input);
-    EXPECT_EQ(findPreambleEnd(run.state), c.end) << c.what;
+    EXPECT_EQ(findPreambleEnd(bytesOf(c.input)), c.end) << c.what;
   }
 }
 
 TEST(PreambleTest, SearchNeverReadsBeyondFill) {
   // The rest of a marker lies in the buffer just after fill, where it must not count.
-  BlockFixture run(0, 0);
   const std::string text = kMarker + "\r\n";
-  std::memcpy(run.state.input.get(), text.data(), text.size());
   for (std::size_t fill = 0; fill < kMarker.size(); ++fill) {
-    run.state.fill = fill;
-    EXPECT_EQ(findPreambleEnd(run.state), std::nullopt) << fill;
+    EXPECT_EQ(findPreambleEnd(bytesOf(text).first(fill)), std::nullopt) << fill;
   }
 }
 

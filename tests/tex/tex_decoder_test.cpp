@@ -2,17 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include "support/block_fixture.h"
+#include "run/buffers.h"
 #include "support/run_tool.h"
 
 namespace tranko {
 namespace {
 
-using testing::BlockFixture;
 using testing::bytes;
 
-std::string decoded(const BlockFixture& run) {
-  return std::string(reinterpret_cast<const char*>(run.state.work.get()), run.state.workCount);
+struct Decoded {
+  std::string work;
+  std::size_t position;
+};
+
+Decoded decode(const std::string& input, bool moreInput) {
+  std::string work(input.size(), '\0');
+  const TeXDecoded decoded =
+      decodeTeX({reinterpret_cast<const std::uint8_t*>(input.data()), input.size()}, 0, moreInput,
+                reinterpret_cast<std::uint8_t*>(work.data()));
+  work.resize(decoded.workCount);
+  return {work, decoded.position};
 }
 
 struct DecodeCase {
@@ -65,33 +74,25 @@ TEST(TeXDecoderTest, AccentFormsAndPassThrough) {
       {"\\", "\\"},
   };
   for (const DecodeCase& c : cases) {
-    BlockFixture run(0, 1);
-    run.setInput(c.input);
-    decodeTeXBlock(run.state);
-    EXPECT_EQ(decoded(run), c.expected) << c.input;
-    EXPECT_EQ(run.state.position, c.input.size()) << c.input;
+    const Decoded result = decode(c.input, false);
+    EXPECT_EQ(result.work, c.expected) << c.input;
+    EXPECT_EQ(result.position, c.input.size()) << c.input;
   }
 }
 
 TEST(TeXDecoderTest, AConstructCutByTheBufferEndIsCarriedOver) {
   for (const std::string construct : {"\\v{", "\\softd", "\\softd{", "\\accent2", "\\v ", "\\'"}) {
-    BlockFixture run(0, 1);
-    run.setInput(std::string(300, 'a') + construct);
-    run.state.remaining = 10;  // the file goes on
-    decodeTeXBlock(run.state);
-    EXPECT_EQ(run.state.position, 300u) << construct;  // the block ends before the backslash
-    EXPECT_EQ(decoded(run), std::string(300, 'a')) << construct;
+    const Decoded result = decode(std::string(300, 'a') + construct, true);  // the input goes on
+    EXPECT_EQ(result.position, 300u) << construct;  // the block ends before the backslash
+    EXPECT_EQ(result.work, std::string(300, 'a')) << construct;
   }
 }
 
 TEST(TeXDecoderTest, AConstructAsLongAsTheBufferIsTakenAsItStands) {
-  BlockFixture run(0, 1);
   const std::string word = "\\" + std::string(kBlockSize - 1, 'w');
-  run.setInput(word);
-  run.state.remaining = 10;
-  decodeTeXBlock(run.state);
-  EXPECT_EQ(run.state.position, kBlockSize);
-  EXPECT_EQ(decoded(run), word);
+  const Decoded result = decode(word, true);
+  EXPECT_EQ(result.position, kBlockSize);
+  EXPECT_EQ(result.work, word);
 }
 
 }  // namespace

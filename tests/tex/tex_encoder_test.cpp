@@ -1,34 +1,50 @@
 #include "tex/tex_encoder.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <cstring>
-#include <thread>
-
-#include "support/block_fixture.h"
+#include "reference/reference_kernels.h"
+#include "run/buffers.h"
 #include "support/run_tool.h"
 
 namespace tranko {
 namespace {
 
-using testing::BlockFixture;
 using testing::bytes;
 
-std::string encodeWithPages(int inputPage, const std::string& input, BlockFixture& run) {
-  run.setInput(input);
-  std::memcpy(run.state.work.get(), input.data(), input.size());
-  if (inputPage != 0) {
-    for (std::size_t i = 0; i < input.size(); ++i) {
-      run.state.work[i] = run.state.decode[static_cast<std::uint8_t>(input[i])];
-    }
+struct Encoded {
+  std::string output;
+  std::uint64_t unconvertible = 0;
+  std::vector<std::size_t> writes;  // the bytes of each call of the writer
+};
+
+// Keys through the TeX writer, called again for what is left after every
+// flush; the reference encoder must give the same.
+Encoded encode(int inputPage, const std::string& input) {
+  const PageTables pages = buildPageTables(static_cast<std::uint8_t>(inputPage), kTeXPage);
+  const FusedTable table = buildFusedTable(pages, {});
+  std::span<const std::uint8_t> keys(reinterpret_cast<const std::uint8_t*>(input.data()),
+                                     input.size());
+  std::vector<std::uint8_t> work(input.size());
+  if (inputPage == kTeXPage) {
+    work.assign(keys.begin(), keys.end());
+  } else {
+    reference::decodeBlock(pages.decode, keys, work.data());
   }
-  run.state.workCount = input.size();
-  run.state.blockStart = 0;
-  EXPECT_TRUE(encodeTeXBlock(run.state, run.settings));
-  EXPECT_EQ(run.state.workCount, 0u);
-  return run.written();
+  std::string expected;
+  const CharacterCounts counts = reference::encodeTeXBlock(pages, work, keys.data(), expected);
+
+  Encoded result;
+  std::vector<std::uint8_t> out(kBufferSize);
+  while (!keys.empty()) {
+    const TeXWritten written = writeTeXSequences(table, keys, out, kTeXFlushThreshold);
+    result.output.append(out.begin(), out.begin() + written.produced);
+    result.unconvertible += written.unconvertible;
+    result.writes.push_back(written.produced);
+    keys = keys.subspan(written.consumed);
+  }
+  EXPECT_EQ(result.output, expected);
+  EXPECT_EQ(result.unconvertible, counts.unconvertible);
+  return result;
 }
 
 TEST(TeXEncoderTest, EveryLetterOfPageOneComesOutAsItsSequence) {
@@ -42,9 +58,9 @@ TEST(TeXEncoderTest, EveryLetterOfPageOneComesOutAsItsSequence) {
       "\\'r",      "\\'R"};
   ASSERT_EQ(sequences.size(), 44u);
   for (int code = 0x80; code <= 0xAB; ++code) {
-    BlockFixture run(1, 0);
-    EXPECT_EQ(encodeWithPages(1, bytes({code}), run), sequences[code - 0x80]) << code;
-    EXPECT_EQ(run.state.unconvertibleCount, 0u);
+    const Encoded result = encode(1, bytes({code}));
+    EXPECT_EQ(result.output, sequences[code - 0x80]) << code;
+    EXPECT_EQ(result.unconvertible, 0u);
   }
 }
 
@@ -67,45 +83,33 @@ TEST(TeXEncoderTest, RawBytesAndCounting) {
       {"TeX input: a raw letter code is a letter", 0, bytes({0x80}), "\\v{C}", 0},
   };
   for (const EncodeCase& c : cases) {
-    BlockFixture run(c.inputPage, 0);
-    EXPECT_EQ(encodeWithPages(c.inputPage, c.input, run), c.expected) << c.what;
-    EXPECT_EQ(run.state.unconvertibleCount, c.unconvertible) << c.what;
+    const Encoded result = encode(c.inputPage, c.input);
+    EXPECT_EQ(result.output, c.expected) << c.what;
+    EXPECT_EQ(result.unconvertible, c.unconvertible) << c.what;
   }
 }
 
-// Each write of the encoder arrives as one packet, so its sizes can be seen.
 TEST(TeXEncoderTest, ALongBlockIsWrittenInRunsOfAtMostABlock) {
-  int sockets[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, sockets), 0);
-  std::vector<std::size_t> writes;
-  std::string received;
-  std::thread reader([&] {
-    std::vector<char> packet(1 << 17);
-    ssize_t got;
-    while ((got = ::recv(sockets[1], packet.data(), packet.size(), 0)) > 0) {
-      writes.push_back(static_cast<std::size_t>(got));
-      received.append(packet.data(), static_cast<std::size_t>(got));
-    }
-  });
-
-  BlockFixture run(1, 0);
-  ::close(run.state.temporaryFile);
-  run.state.temporaryFile = sockets[0];
   // 6000 ten-byte sequences, then a letter of five bytes and one of one.
   std::string block(6000, static_cast<char>(0x96));
   block += bytes({0x80, 'x'});
-  std::memcpy(run.state.work.get(), block.data(), block.size());
-  run.state.workCount = block.size();
-  EXPECT_TRUE(encodeTeXBlock(run.state, run.settings));
-  ::shutdown(sockets[0], SHUT_WR);
-  reader.join();
-
+  const Encoded result = encode(1, block);
   std::string expected;
   for (int i = 0; i < 6000; ++i) expected += "\\accent23u";
   expected += "\\v{C}x";
-  EXPECT_EQ(received, expected);
+  EXPECT_EQ(result.output, expected);
   // Written as soon as more than 59988 bytes wait: after 5999 sequences.
-  EXPECT_EQ(writes, (std::vector<std::size_t>{59990, 10 + 5 + 1}));
+  EXPECT_EQ(result.writes, (std::vector<std::size_t>{59990, 10 + 5 + 1}));
+}
+
+TEST(TeXEncoderTest, PlainTextIsCopiedWholeUpToTheFlushPoint) {
+  // ASCII words are copied eight bytes at a time; the flush still falls
+  // right after the byte that crosses the threshold.
+  const std::string text(2 * kBlockSize + 5, 'a');
+  const Encoded result = encode(3, text);
+  EXPECT_EQ(result.output, text);
+  EXPECT_EQ(result.writes, (std::vector<std::size_t>{kTeXFlushThreshold + 1, kTeXFlushThreshold + 1,
+                                                     text.size() - 2 * (kTeXFlushThreshold + 1)}));
 }
 
 }  // namespace

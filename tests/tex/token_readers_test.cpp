@@ -2,12 +2,28 @@
 
 #include <gtest/gtest.h>
 
-#include "support/block_fixture.h"
+#include <string>
+#include <vector>
 
 namespace tranko {
 namespace {
 
-using testing::BlockFixture;
+// A cursor at the start of the text, with the text as the whole input.
+struct Reading {
+  explicit Reading(std::string text, bool more = false)
+      : input(std::move(text)),
+        work(input.size() + 8),
+        cursor{reinterpret_cast<const std::uint8_t*>(input.data()),
+               0,
+               input.size(),
+               more,
+               work.data(),
+               0} {}
+
+  std::string input;
+  std::vector<std::uint8_t> work;
+  TeXCursor cursor;
+};
 
 struct SequenceCase {
   std::string input;
@@ -29,13 +45,12 @@ TEST(TokenReadersTest, ControlSequence) {
       {"\\soft", "\\soft", 5, true},
   };
   for (const SequenceCase& c : cases) {
-    BlockFixture run(0, 0);
-    run.setInput(c.input);
-    const ControlSequence sequence = readControlSequence(run.state);
+    Reading r(c.input);
+    const ControlSequence sequence = readControlSequence(r.cursor);
     EXPECT_EQ(sequence.text, c.text) << c.input;
     EXPECT_EQ(sequence.nameLength, c.nameLength) << c.input;
     EXPECT_EQ(sequence.reachedFill, c.reachedFill) << c.input;
-    EXPECT_EQ(run.state.position, c.text.size()) << c.input;
+    EXPECT_EQ(r.cursor.position, c.text.size()) << c.input;
   }
 }
 
@@ -58,9 +73,8 @@ TEST(TokenReadersTest, NumberTextAndValue) {
       {"u", "", 0, 0},         {"99999999999", "99999999999", 11, 256},  // too large for any accent
   };
   for (const NumberCase& c : cases) {
-    BlockFixture run(0, 0);
-    run.setInput(c.input);
-    const NumberText number = readNumberText(run.state);
+    Reading r(c.input);
+    const NumberText number = readNumberText(r.cursor);
     EXPECT_EQ(number.text, c.text) << c.input;
     EXPECT_EQ(number.numberLength, c.numberLength) << c.input;
     EXPECT_EQ(numberValue(number.text.substr(0, number.numberLength)), c.value) << c.input;
@@ -82,41 +96,39 @@ TEST(TokenReadersTest, Argument) {
       {"", "", 0},
   };
   for (const ArgumentCase& c : cases) {
-    BlockFixture run(0, 0);
-    run.setInput(c.input);
-    const Argument argument = readArgument(run.state);
+    Reading r(c.input);
+    const Argument argument = readArgument(r.cursor);
     EXPECT_EQ(argument.text, c.text) << c.input;
     EXPECT_EQ(argument.character, static_cast<std::uint8_t>(c.character)) << c.input;
-    EXPECT_EQ(run.state.position, c.text.size()) << c.input;
+    EXPECT_EQ(r.cursor.position, c.text.size()) << c.input;
   }
 }
 
 TEST(TokenReadersTest, PlainRunsAndTheCarryOverMargin) {
-  BlockFixture run(0, 0);
   const std::string text = std::string(300, 'a') + "\\v" + std::string(20, 'b');  // 322 bytes
-  run.setInput(text);
-  run.state.remaining = 1;  // more of the file is still to be read
+  Reading r(text, true);  // more of the input is still to come
+  TeXCursor& c = r.cursor;
 
-  EXPECT_TRUE(copyPlainRun(run.state));  // stops at the backslash
-  EXPECT_EQ(run.state.position, 300u);
-  EXPECT_EQ(run.state.workCount, 300u);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(run.state.work.get()), 300), std::string(300, 'a'));
+  EXPECT_TRUE(copyPlainRun(c));  // stops at the backslash
+  EXPECT_EQ(c.position, 300u);
+  EXPECT_EQ(c.workCount, 300u);
+  EXPECT_EQ(std::string(r.work.begin(), r.work.begin() + 300), std::string(300, 'a'));
 
-  run.state.position = text.size() - 100;  // exactly 100 left: a run may start
-  EXPECT_TRUE(copyPlainRun(run.state));    // and goes on to the backslash among them
-  EXPECT_EQ(run.state.position, 300u);
+  c.position = text.size() - 100;  // exactly 100 left: a run may start
+  EXPECT_TRUE(copyPlainRun(c));    // and goes on to the backslash among them
+  EXPECT_EQ(c.position, 300u);
 
-  run.state.position = text.size() - 99;  // 99 left: the block ends at once
-  run.state.workCount = 0;
-  EXPECT_FALSE(copyPlainRun(run.state));
-  EXPECT_EQ(run.state.position, text.size() - 99);
-  EXPECT_EQ(run.state.workCount, 0u);
+  c.position = text.size() - 99;  // 99 left: the block ends at once
+  c.workCount = 0;
+  EXPECT_FALSE(copyPlainRun(c));
+  EXPECT_EQ(c.position, text.size() - 99);
+  EXPECT_EQ(c.workCount, 0u);
 
-  run.state.remaining = 0;  // at the end of the file the margin does not apply
-  run.state.position = 302;
-  EXPECT_FALSE(copyPlainRun(run.state));
-  EXPECT_EQ(run.state.position, text.size());
-  EXPECT_EQ(run.state.workCount, 20u);
+  c.moreInput = false;  // at the end of the input the margin does not apply
+  c.position = 302;
+  EXPECT_FALSE(copyPlainRun(c));
+  EXPECT_EQ(c.position, text.size());
+  EXPECT_EQ(c.workCount, 20u);
 }
 
 }  // namespace

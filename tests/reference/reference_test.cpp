@@ -1,0 +1,150 @@
+// The program's fused kernels against the reference functions run one after
+// another (decoder, passes, encoder), on random text in every page pair and
+// option set: first the kernels on a block in process, then the built
+// program on a file of several blocks.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "codepages/fused_conversion.h"
+#include "reference/reference_kernels.h"
+#include "run/buffers.h"
+#include "run/conversion.h"
+#include "support/run_tool.h"
+#include "tex/preamble.h"
+#include "tex/tex_decoder.h"
+#include "tex/tex_encoder.h"
+
+namespace tranko {
+namespace {
+
+using testing::readFile;
+using testing::runTool;
+using testing::ScratchDirectory;
+using testing::writeFile;
+
+// Text that exercises every path: ASCII runs, letters and other bytes of
+// every page, NUL, byte 248, and TeX fragments with braces and separators.
+std::string randomText(std::mt19937& random, std::size_t size) {
+  static const std::vector<std::string> fragments = {
+      "\\v{C}",        "\\v c",        "\\'{\\i}",    "\\'\\i ",
+      "\\softd{}",     "\\softL",      "\\accent23u", "\\accent'27U",
+      "\\accent\"17u", "\\accent 19e", "\\^o",        "\\^a",
+      "\\\"{a}",       "\\hbox ",      "\\v{x}{}",    "{}",
+      "\\\\",          "\r\n",         "  ",          "\t"};
+  std::string text;
+  while (text.size() < size) {
+    switch (random() % 8) {
+      case 0:
+        text += fragments[random() % fragments.size()];
+        break;
+      case 1:
+        text += static_cast<char>(128 + random() % 128);
+        break;
+      case 2:
+        text += static_cast<char>(random() % 256);
+        break;
+      default:
+        text += static_cast<char>(32 + random() % 95);
+    }
+  }
+  text.resize(size);
+  return text;
+}
+
+// Every page pair with every set of the options u, l and a.
+std::vector<RunSettings> everyConversion() {
+  std::vector<RunSettings> all;
+  for (int inputPage = 0; inputPage <= 6; ++inputPage) {
+    for (int outputPage = 0; outputPage <= 6; ++outputPage) {
+      for (int options = 0; options < 8; ++options) {
+        RunSettings settings;
+        settings.inputPage = static_cast<std::uint8_t>(inputPage);
+        settings.outputPage = static_cast<std::uint8_t>(outputPage);
+        settings.upper = options & 1;
+        settings.lower = options & 2;
+        settings.alphabet = options & 4;
+        all.push_back(settings);
+      }
+    }
+  }
+  return all;
+}
+
+std::vector<std::string> argumentsOf(const RunSettings& settings) {
+  std::vector<std::string> args = {"-i" + std::to_string(settings.inputPage),
+                                   "-o" + std::to_string(settings.outputPage), "in", "out"};
+  if (settings.upper) args.push_back("-u");
+  if (settings.lower) args.push_back("-l");
+  if (settings.alphabet) args.push_back("-a");
+  return args;
+}
+
+const auto* bytesOf(const std::string& text) {
+  return reinterpret_cast<const std::uint8_t*>(text.data());
+}
+
+// One block through the kernels the run uses: the TeX decoder for TeX input,
+// then translateBytes, or writeTeXSequences in as many calls as it asks.
+reference::Conversion convertWithKernels(const RunSettings& settings, const std::string& text) {
+  const FusedTable table =
+      buildFusedTable(buildPageTables(settings.inputPage, settings.outputPage), settings.passes());
+  std::vector<std::uint8_t> work(text.size());
+  std::span<const std::uint8_t> keys(bytesOf(text), text.size());
+  if (settings.inputPage == kTeXPage) {
+    keys = {work.data(), decodeTeX(keys, 0, false, work.data()).workCount};
+  }
+  reference::Conversion result;
+  if (settings.outputPage != kTeXPage) {
+    result.output.resize(keys.size());
+    result.counts =
+        translateBytes(table, keys, reinterpret_cast<std::uint8_t*>(result.output.data()));
+    return result;
+  }
+  std::vector<std::uint8_t> out(kBufferSize);
+  while (!keys.empty()) {
+    const TeXWritten written = writeTeXSequences(table, keys, out, kTeXFlushThreshold);
+    EXPECT_LE(written.produced, kBlockSize);
+    result.output.append(reinterpret_cast<const char*>(out.data()), written.produced);
+    result.counts.unconvertible += written.unconvertible;
+    keys = keys.subspan(written.consumed);
+  }
+  return result;
+}
+
+TEST(ReferenceTest, KernelsAgreeWithTheBlockFunctionsOnEveryPagePairAndOption) {
+  std::mt19937 random(2027);
+  const std::string text = randomText(random, kBlockSize);
+  for (RunSettings settings : everyConversion()) {
+    settings.noCheck = true;
+    const std::string what = ::testing::PrintToString(argumentsOf(settings));
+    reference::Conversion expected = reference::convert(settings, text);
+    if (settings.outputPage == kTeXPage) expected.output.erase(0, kPreamble.size());
+    const reference::Conversion actual = convertWithKernels(settings, text);
+    ASSERT_EQ(actual.counts, expected.counts) << what;
+    ASSERT_EQ(actual.output, expected.output) << what;
+  }
+}
+
+TEST(ReferenceTest, TheProgramAgreesWithTheBlockFunctionsOnEveryPagePairAndOption) {
+  ScratchDirectory dir;
+  std::mt19937 random(2026);
+  const std::string text = randomText(random, 2 * 60000 + 4321);
+  writeFile(dir.file("in"), text);
+  for (const RunSettings& settings : everyConversion()) {
+    const std::vector<std::string> args = argumentsOf(settings);
+    const std::string what = ::testing::PrintToString(args);
+    const reference::Conversion expected = reference::convert(settings, text);
+    std::ostringstream messages;
+    const int status = reportCounts(expected.counts, messages);
+    const auto result = runTool(args, {.directory = dir.path()});
+    ASSERT_EQ(result.status, status) << what;
+    ASSERT_EQ(result.output, messages.str()) << what;
+    const std::string produced = readFile(dir.file(result.status == 6 ? "TRANKO.#$-" : "out"));
+    ASSERT_EQ(produced, expected.output) << what;
+  }
+}
+
+}  // namespace
+}  // namespace tranko
