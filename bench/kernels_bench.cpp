@@ -162,11 +162,12 @@ BENCHMARK_CAPTURE(FusedBytes, upper_alphabet, kUpperAlphabet);
 // The run's TeX writer, called again after every flush as the run does.
 void FusedTeXOutput(benchmark::State& bench) {
   Kernel kernel(kSamplePage, kTeXPage);
+  const SequenceTable table = buildTeXOutputTable(kernel.fused);
   const auto block = bytesOf(byteBlock());
   for (auto _ : bench) {
     for (auto keys = block; !keys.empty();) {
-      const TeXWritten written =
-          writeTeXSequences(kernel.fused, keys, kernel.output, kTeXFlushThreshold);
+      const SequencesWritten written =
+          writeSequences(table, keys, kernel.output, kTeXFlushThreshold);
       keys = keys.subspan(written.consumed);
       benchmark::ClobberMemory();
     }

@@ -1,7 +1,7 @@
 #include "cli/command_line.h"
 
 #include "cli/paths.h"
-#include "codepages/letters.h"
+#include "codepages/pages.h"
 
 namespace tranko {
 namespace {
@@ -10,6 +10,17 @@ constexpr long kIntegerCeiling = 1L << 40;  // far above any page; keeps the ari
 
 bool isOptionArgument(const std::string& arg) {
   return !arg.empty() && arg.front() == '-';
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
 }
 
 int hexDigit(char c) {
@@ -62,6 +73,30 @@ std::optional<long> readInteger(std::string_view text) {
   return negative ? -value : value;
 }
 
+std::optional<std::uint8_t> readPage(std::string_view value) {
+  if (const std::optional<long> number = readInteger(value)) {
+    if (*number < 0 || *number > 255) return std::nullopt;
+    if (*number <= kLastNumberedPage || *number == kPageNotGiven) {
+      return static_cast<std::uint8_t>(*number);
+    }
+    return kPageOutOfRange;
+  }
+  for (std::uint8_t page = 0; page < kPageCount; ++page) {
+    for (std::string_view name : kPageNames[page].names) {
+      if (!name.empty() && equalIgnoringCase(name, value)) return page;
+    }
+  }
+  return std::nullopt;
+}
+
+Request requestOf(const Arguments& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--help") return Request::Help;
+    if (arg == "--version") return Request::Version;
+  }
+  return Request::Convert;
+}
+
 int parseCommandLine(const Arguments& args, RunSettings& settings) {
   if (args.empty()) return 1;
   settings.inputName.clear();
@@ -95,12 +130,14 @@ int parseCommandLine(const Arguments& args, RunSettings& settings) {
       case 'n':
         settings.noCheck = true;
         break;
+      case 'b':
+        settings.byteOrderMark = true;
+        break;
       case 'i':
       case 'o': {
-        const std::optional<long> page = readInteger(option->value);
-        if (!page || *page < 0 || *page > 255) return 2;
-        (option->name == "i" ? settings.inputPage : settings.outputPage) =
-            static_cast<std::uint8_t>(*page);
+        const std::optional<std::uint8_t> page = readPage(option->value);
+        if (!page) return 2;
+        (option->name == "i" ? settings.inputPage : settings.outputPage) = *page;
         break;
       }
       default:
@@ -111,7 +148,9 @@ int parseCommandLine(const Arguments& args, RunSettings& settings) {
   settings.temporaryPath = lastDirectory + kTemporaryName;
   if (settings.inputPage == kPageNotGiven) settings.inputPage = settings.outputPage;
   if (settings.outputPage == kPageNotGiven) settings.outputPage = settings.inputPage;
-  if (settings.inputPage > kLastPage || settings.outputPage > kLastPage) return 2;
+  if (settings.inputPage >= kPageCount || settings.outputPage >= kPageCount) return 2;
+  // A byte order mark belongs to UTF-8 alone.
+  if (settings.byteOrderMark && settings.outputPage != kUtf8Page) return 1;
   return 0;
 }
 

@@ -27,6 +27,15 @@ std::optional<OptionArgument> nthOption(const Arguments& args, std::size_t k);
 // hexadecimal digits, nothing after. Values too large to matter saturate.
 std::optional<long> readInteger(std::string_view text);
 
+// A page: its number (0 to 6, or 255 for none; another number up to 255
+// gives kPageOutOfRange, refused once both pages are known), or one of its
+// names in any case. Nothing when the value is neither.
+std::optional<std::uint8_t> readPage(std::string_view value);
+
+// --help and --version stand for themselves wherever they are; the first wins.
+enum class Request { Convert, Help, Version };
+Request requestOf(const Arguments& args);
+
 // Fills the settings. Gives 0 when they are complete, otherwise the exit status
 // (1, 2 or 3) with which the usage screen must end the run.
 int parseCommandLine(const Arguments& args, RunSettings& settings);

@@ -9,6 +9,7 @@
 namespace tranko {
 
 inline constexpr std::uint8_t kPageNotGiven = 255;
+inline constexpr std::uint8_t kPageOutOfRange = 254;  // a number above 6: no page
 inline constexpr const char* kTemporaryName = "TRANKO.#$-";
 
 struct RunSettings {
@@ -20,8 +21,9 @@ struct RunSettings {
   bool lower = false;
   bool alphabet = false;
   bool noCheck = false;
-  bool outputExists = true;   // the output entry was present before the run
-  std::string temporaryPath;  // directory of the last file argument + kTemporaryName
+  bool byteOrderMark = false;  // option b: UTF-8 output starts with a byte order mark
+  bool outputExists = true;    // the output entry was present before the run
+  std::string temporaryPath;   // directory of the last file argument + kTemporaryName
 
   Passes passes() const { return {upper, lower, alphabet}; }
 };

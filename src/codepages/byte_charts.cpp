@@ -5,7 +5,7 @@ namespace tranko {
 // Every chart can be inverted, keeps the bytes above 127 apart from ASCII and
 // holds only Unicode characters.
 static_assert([] {
-  for (std::uint8_t page = kFirstPage; page <= kLastChartPage; ++page) {
+  for (std::uint8_t page = kFirstPage; page <= kLastBytePage; ++page) {
     const ByteChart& chart = chartOf(page);
     if (!isOneToOne(chart) || !keepsAsciiApart(chart) || !holdsOnlyCharacters(chart)) return false;
   }
@@ -14,7 +14,7 @@ static_assert([] {
 
 // Pages 1 to 6 hold each letter at the byte the letter table gives it.
 static_assert([] {
-  for (std::uint8_t page = kFirstPage; page <= kLastPage; ++page) {
+  for (std::uint8_t page = kFirstPage; page <= kLastNumberedPage; ++page) {
     if (!agreesWithLetters(chartOf(page), page)) return false;
   }
   return true;

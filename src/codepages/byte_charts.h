@@ -15,14 +15,8 @@
 
 namespace tranko {
 
-// Internal identifiers of the two pages beyond 1 to 6. They number the charts
-// only; which page names the command line accepts is decided elsewhere.
-inline constexpr std::uint8_t kCp1250Page = 7;
-inline constexpr std::uint8_t kMacCePage = 8;
-inline constexpr std::uint8_t kLastChartPage = kMacCePage;
-
 // Every byte of this chart has no character: the chart of a page that has none
-// (the TeX page 0, or a number past kLastChartPage).
+// (the TeX page 0, and UTF-8, which is no byte page).
 inline constexpr ByteChart kNoChart{};
 
 constexpr const ByteChart& chartOf(std::uint8_t page) {

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "codepages/pages.h"
+
 namespace tranko {
 
 enum class Accent : std::uint8_t { Ring = 1, Caron = 2, Acute = 3, Diaeresis = 4, Circumflex = 5 };
@@ -77,10 +79,6 @@ inline constexpr std::array<Letter, kLetterCount> kLetters = {{
 }};
 // clang-format on
 
-inline constexpr std::uint8_t kFirstPage = 1;  // byte pages are 1 to 6; page 0 is TeX
-inline constexpr std::uint8_t kLastPage = 6;
-inline constexpr std::uint8_t kTeXPage = 0;
-
 constexpr bool isLetterCode(unsigned code) {
   return code >= kFirstLetter && code <= kLastLetter;
 }
@@ -93,7 +91,8 @@ constexpr const Letter& letterOf(std::uint8_t code) {
   return kLetters[code - kFirstLetter];
 }
 
-// The byte that a byte page (1 to 6) uses for the letter with the given index.
+// The byte that page 1 to 6 uses for the letter with the given index; the
+// pages after them place the letters as their charts say.
 constexpr std::uint8_t letterByte(std::size_t index, std::uint8_t page) {
   return page == 1 ? letterCode(index) : kLetters[index].bytes[page - 2];
 }

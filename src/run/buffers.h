@@ -19,6 +19,6 @@ inline constexpr std::size_t kTeXFlushThreshold = kBlockSize - kLongestTeXSequen
 inline constexpr std::size_t kBufferSize = kBlockSize + kLongestTeXSequence + 1;
 
 // The TeX writer copies a whole 16-byte entry after the threshold.
-static_assert(kTeXFlushThreshold + sizeof(TeXSequence) <= kBufferSize);
+static_assert(kTeXFlushThreshold + sizeof(Sequence) <= kBufferSize);
 
 }  // namespace tranko

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/help.h"
 #include "cli/usage.h"
 #include "codepages/fused_conversion.h"
+#include "codepages/utf8.h"
 #include "run/buffers.h"
 #include "run/files.h"
 #include "run/output.h"
@@ -34,49 +36,82 @@ bool openInputFile(const RunSettings& settings, RunState& state, InputFile& file
   return true;
 }
 
-// The preamble heads every TeX output; it is ASCII and written as it stands.
-bool writePreamble(RunState& state) {
-  std::memcpy(state.output.get(), kPreamble.data(), kPreamble.size());
-  return writeOutput(state, kPreamble.size());
+bool writeText(RunState& state, std::string_view text) {
+  std::memcpy(state.output.get(), text.data(), text.size());
+  return writeOutput(state, text.size());
 }
 
-// The TeX sequences of a block's keys, in as many writes as the flush rule asks.
-bool writeTeX(RunState& state, std::span<const std::uint8_t> keys) {
+std::span<std::uint8_t> outputBuffer(RunState& state) {
+  return {state.output.get(), kBufferSize};
+}
+
+// A block's keys in sequences of the output page, in as many writes as the
+// flush rule asks.
+bool writeSequenceBlock(RunState& state, std::span<const std::uint8_t> keys) {
   while (!keys.empty()) {
-    const TeXWritten written =
-        writeTeXSequences(state.fused, keys, {state.output.get(), kBufferSize}, kTeXFlushThreshold);
-    state.counts.unconvertible += written.unconvertible;
+    const SequencesWritten written =
+        writeSequences(state.tables.sequences, keys, outputBuffer(state), kTeXFlushThreshold);
+    state.counts += written.counts;
     keys = keys.subspan(written.consumed);
     if (!writeOutput(state, written.produced)) return false;
   }
   return true;
 }
 
+// UTF-8 input, up to the bytes it leaves for the next block.
+bool convertUtf8Block(RunState& state) {
+  for (;;) {
+    const Utf8Converted converted =
+        convertFromUtf8(state.tables.utf8, {state.input.get(), state.fill}, state.position,
+                        state.remaining > 0, outputBuffer(state), kTeXFlushThreshold);
+    state.position = converted.position;
+    state.counts += converted.counts;
+    if (!writeOutput(state, converted.produced)) return false;
+    if (converted.produced <= kTeXFlushThreshold) return true;  // the input is used up
+  }
+}
+
 // One block: decode, the passes the options ask for, encode and write. The
 // byte decoder, the passes and either encoder are folded into the run's
-// fused table, so a block of a byte page goes from the input buffer straight
-// to the output; TeX input is decoded into the work buffer first.
+// tables, so a block of a byte page goes from the input buffer straight to
+// the output; TeX input is decoded into the work buffer first.
 bool convertBlock(const RunSettings& settings, RunState& state) {
+  if (settings.inputPage == kUtf8Page) return convertUtf8Block(state);
   std::span<const std::uint8_t> keys;
   if (settings.inputPage == kTeXPage) {
+    const std::uint8_t rawHigh = settings.outputPage == kUtf8Page ? kRawTeXByte : 0;
     const TeXDecoded decoded = decodeTeX({state.input.get(), state.fill}, state.position,
-                                         state.remaining > 0, state.work.get());
+                                         state.remaining > 0, state.work.get(), rawHigh);
     state.position = decoded.position;
     keys = {state.work.get(), decoded.workCount};
   } else {
     keys = {state.input.get() + state.position, state.fill - state.position};
     state.position = state.fill;
   }
-  if (settings.outputPage == kTeXPage) return writeTeX(state, keys);
-  state.counts += translateBytes(state.fused, keys, state.output.get());
+  if (!isBytePage(settings.outputPage)) return writeSequenceBlock(state, keys);
+  state.counts += translateBytes(state.tables.fused, keys, state.output.get());
   return writeOutput(state, keys.size());
 }
 
+// Where the text of the input starts: after a byte order mark of UTF-8
+// input. Writes the mark that UTF-8 output keeps or asks for.
+bool startText(const RunSettings& settings, RunState& state) {
+  const std::string_view head(reinterpret_cast<const char*>(state.input.get()), state.fill);
+  const bool inputMark = settings.inputPage == kUtf8Page && head.starts_with(kByteOrderMark);
+  if (inputMark) state.position = kByteOrderMark.size();
+  const bool outputMark = settings.byteOrderMark || (inputMark && settings.outputPage == kUtf8Page);
+  return !outputMark || writeText(state, kByteOrderMark);
+}
+
 bool convertBlocks(const RunSettings& settings, RunState& state) {
-  if (settings.outputPage == kTeXPage && !writePreamble(state)) return false;
+  if (settings.outputPage == kTeXPage && !writeText(state, kPreamble)) return false;
   if (state.remaining > 0 && !refill(state, settings)) return false;
+  if (!startText(settings, state)) return false;
   if (!settings.noCheck) {
-    if (const auto end = findPreambleEnd({state.input.get(), state.fill})) state.position = *end;
+    const std::size_t start = state.position;
+    if (const auto end = findPreambleEnd({state.input.get() + start, state.fill - start})) {
+      state.position = start + *end;
+    }
   }
   while (state.remaining > 0 || state.position < state.fill) {
     if (state.remaining > 0 && !refill(state, settings)) return false;
@@ -87,7 +122,7 @@ bool convertBlocks(const RunSettings& settings, RunState& state) {
 
 }  // namespace
 
-int reportCounts(const CharacterCounts& counts, std::ostream& out) {
+int reportCounts(const CharacterCounts& counts, std::uint8_t outputPage, std::ostream& out) {
   int status = 0;
   if (counts.nonAlphabet > 0) {
     out << "Warning: " << counts.nonAlphabet << " non-alphabet character(s) in input file."
@@ -101,10 +136,13 @@ int reportCounts(const CharacterCounts& counts, std::ostream& out) {
           << "       alphabet character(s) in the output file !!!" << kLineEnd
           << "       (Reverse conversion doesn't give the original.)" << kLineEnd;
     }
-    if (counts.unconvertible > 0) {
+    if (counts.unconvertible > 0 && outputPage == kTeXPage) {
       out << "ERROR !! " << counts.unconvertible
           << " input character(s) above 127 cannot be converted " << kLineEnd
           << "       to \\TeX sequences !!" << kLineEnd;
+    } else if (counts.unconvertible > 0) {
+      out << "ERROR !! " << counts.unconvertible << " input character(s) cannot be converted "
+          << kLineEnd << "       to " << kPageNames[outputPage].display << " !!" << kLineEnd;
     }
     out << "Converted file is saved in  " << kTemporaryName << kLineEnd;
     status = 6;
@@ -154,8 +192,7 @@ int convertFile(const RunSettings& settings, RunState& state, std::ostream& out)
     return failed.failure.status;
   };
 
-  state.fused =
-      buildFusedTable(buildPageTables(settings.inputPage, settings.outputPage), settings.passes());
+  state.tables = buildConversionTables(settings.inputPage, settings.outputPage, settings.passes());
 
   InputFile input;
   if (!openInputFile(settings, state, input)) return stop(state);
@@ -186,13 +223,23 @@ int convertFile(const RunSettings& settings, RunState& state, std::ostream& out)
     return stop(state);
   }
 
-  const int status = reportCounts(state.counts, out);
+  const int status = reportCounts(state.counts, settings.outputPage, out);
   if (status == 6) return status;
   if (!putInPlace(settings, state, temporary)) return stop(state);
   return status;
 }
 
 int run(const Arguments& args, std::ostream& out) {
+  switch (requestOf(args)) {
+    case Request::Help:
+      out << helpText();
+      return 0;
+    case Request::Version:
+      out << versionText();
+      return 0;
+    case Request::Convert:
+      break;
+  }
   RunState state;
   if (!reserveBuffers(state)) {
     out << "Not enough memory for the conversion buffers." << kLineEnd;

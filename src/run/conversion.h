@@ -14,7 +14,7 @@ namespace tranko {
 bool refill(RunState& state, const RunSettings& settings);
 
 // Prints the warning and error blocks of the summary; gives 0, 5 or 6.
-int reportCounts(const CharacterCounts& counts, std::ostream& out);
+int reportCounts(const CharacterCounts& counts, std::uint8_t outputPage, std::ostream& out);
 
 // Converts the file the settings name; messages go to `out`. Gives the status.
 int convertFile(const RunSettings& settings, RunState& state, std::ostream& out);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "codepages/fused_table.h"
+#include "run/conversion_tables.h"
 
 namespace tranko {
 
@@ -34,7 +35,7 @@ struct RunState {
   std::size_t position = 0;     // next input byte not yet decoded
 
   CharacterCounts counts;
-  FusedTable fused{};  // the page tables and the options as one lookup
+  ConversionTables tables;  // the pages and the options, as the kernels take them
 
   int inputFile = -1;
   int temporaryFile = -1;

@@ -15,7 +15,7 @@ struct AccentName {
   char letter = 0;  // the one letter a soft-letter macro stands for; 0 when an argument follows
 };
 
-// The accent symbols, then the soft-letter macros, whose names are those of
+// The accent symbols, LaTeX's ring accent, then the soft-letter macros, whose names are those of
 // the letters' TeX sequences without the empty group.
 constexpr std::string_view kEmptyGroup = "{}";
 constexpr std::size_t kSoftLetterCount = [] {
@@ -23,14 +23,15 @@ constexpr std::size_t kSoftLetterCount = [] {
   for (const Letter& letter : kLetters) count += letter.tex.ends_with(kEmptyGroup);
   return count;
 }();
-constexpr std::array<AccentName, 4 + kSoftLetterCount> kAccentNames = [] {
-  std::array<AccentName, 4 + kSoftLetterCount> names = {{
+constexpr std::array<AccentName, 5 + kSoftLetterCount> kAccentNames = [] {
+  std::array<AccentName, 5 + kSoftLetterCount> names = {{
       {"\\v", Accent::Caron},
       {"\\'", Accent::Acute},
       {"\\\"", Accent::Diaeresis},
       {"\\^", Accent::Circumflex},
+      {"\\r", Accent::Ring},
   }};
-  std::size_t next = 4;
+  std::size_t next = 5;
   for (const Letter& letter : kLetters) {
     if (!letter.tex.ends_with(kEmptyGroup)) continue;
     const std::string_view name = letter.tex.substr(0, letter.tex.size() - kEmptyGroup.size());
@@ -96,8 +97,7 @@ const AccentNumber* findAccentNumber(unsigned number) {
 }
 
 void appendWork(TeXCursor& c, std::string_view text) {
-  std::memcpy(c.work + c.workCount, text.data(), text.size());
-  c.workCount += text.size();
+  c.copyToWork(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
 // Decodes the construct whose backslash is at the position. Gives false when
@@ -155,8 +155,8 @@ bool decodeConstruct(TeXCursor& c) {
 }  // namespace
 
 TeXDecoded decodeTeX(std::span<const std::uint8_t> input, std::size_t position, bool moreInput,
-                     std::uint8_t* work) {
-  TeXCursor c{input.data(), position, input.size(), moreInput, work, 0};
+                     std::uint8_t* work, std::uint8_t rawHigh) {
+  TeXCursor c{input.data(), position, input.size(), moreInput, work, 0, rawHigh};
   while (copyPlainRun(c)) {
     const std::size_t backslash = c.position;
     const std::size_t workMark = c.workCount;

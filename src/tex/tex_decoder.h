@@ -21,7 +21,10 @@ struct TeXDecoded {
 // input given: the block ends before its backslash and the bytes from there
 // on are decoded with the next block, so that the result never depends on
 // where a block happens to end.
+//
+// With `rawHigh` set, every byte above 127 that is copied from the text
+// becomes that code, so that a raw byte can be told from a decoded letter.
 TeXDecoded decodeTeX(std::span<const std::uint8_t> input, std::size_t position, bool moreInput,
-                     std::uint8_t* work);
+                     std::uint8_t* work, std::uint8_t rawHigh = 0);
 
 }  // namespace tranko

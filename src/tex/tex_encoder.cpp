@@ -1,62 +1,17 @@
 #include "tex/tex_encoder.h"
 
-#include <cassert>
-#include <cstring>
-
-#include "codepages/word_bytes.h"
 #include "tex/tex_sequences.h"
 
 namespace tranko {
-namespace {
 
-template <AsciiMapping mapping>
-TeXWritten writeSequences(const FusedTable& table, std::span<const std::uint8_t> keys,
-                          std::uint8_t* out, std::size_t flushAt) {
-  const std::uint8_t* key = keys.data();
-  const std::size_t count = keys.size();
-  std::size_t waiting = 0;
-  std::uint64_t counts = 0;
-  std::size_t i = 0;
-  while (i < count && waiting <= flushAt) {
-    // A word of plain ASCII is copied whole while no flush can fall inside it.
-    if (mapping != AsciiMapping::Other && i + 8 <= count && waiting + 8 <= flushAt) {
-      const std::uint64_t word = loadWord(key + i);
-      std::uint64_t marked = specialBytesOf(word);
-      // Only the bytes before the first mark are kept, and those are ASCII.
-      storeWord(out + waiting, mapAsciiWord(word & kEveryByteLow7, mapping));
-      const std::size_t plain = marked == 0 ? 8 : takeMarkedByte(marked);
-      waiting += plain;
-      i += plain;
-      if (plain == 8) continue;
-    }
-    // The whole entry is copied; its length says how much of it counts.
-    const TeXSequence& sequence = kTeXSequences[table.output[key[i]]];
-    std::memcpy(out + waiting, &sequence, sizeof sequence);
-    waiting += sequence.length;
-    counts += table.counts[key[i]];
-    ++i;
+SequenceTable buildTeXOutputTable(const FusedTable& fused) {
+  SequenceTable table;
+  for (unsigned key = 0; key < 256; ++key) {
+    table.sequences[key] = kTeXSequences[fused.output[key]];
+    table.counts[key] = fused.counts[key];
   }
-  return {i, waiting, unpackCounts(counts).unconvertible};
-}
-
-}  // namespace
-
-TeXWritten writeTeXSequences(const FusedTable& table, std::span<const std::uint8_t> keys,
-                             std::span<std::uint8_t> out, std::size_t flushAt) {
-  // Every key gives at least one byte, so a call counts fewer keys than a
-  // packed count can hold.
-  assert(out.size() >= flushAt + sizeof(TeXSequence) && flushAt < kMostBytesPerCount);
-  switch (table.ascii) {
-    case AsciiMapping::Unchanged:
-      return writeSequences<AsciiMapping::Unchanged>(table, keys, out.data(), flushAt);
-    case AsciiMapping::Upper:
-      return writeSequences<AsciiMapping::Upper>(table, keys, out.data(), flushAt);
-    case AsciiMapping::Lower:
-      return writeSequences<AsciiMapping::Lower>(table, keys, out.data(), flushAt);
-    case AsciiMapping::Other:
-      break;
-  }
-  return writeSequences<AsciiMapping::Other>(table, keys, out.data(), flushAt);
+  table.ascii = asciiMappingOf(table);
+  return table;
 }
 
 }  // namespace tranko

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "codepages/word_bytes.h"
@@ -72,6 +73,18 @@ struct TeXCursor {
   bool moreInput;        // more input follows after fill
   std::uint8_t* work;    // copied and decoded bytes go here, at most one per input byte
   std::size_t workCount;
+  std::uint8_t rawHigh = 0;  // when set, what every copied byte above 127 becomes
+
+  // Copies input bytes to the work buffer.
+  void copyToWork(const std::uint8_t* bytes, std::size_t length) {
+    if (rawHigh == 0) {
+      std::memcpy(work + workCount, bytes, length);
+    } else {
+      for (std::size_t i = 0; i < length; ++i)
+        work[workCount + i] = bytes[i] > 127 ? rawHigh : bytes[i];
+    }
+    workCount += length;
+  }
 
   bool atFill() const { return position == fill; }
   std::string_view since(std::size_t start) const {
@@ -103,21 +116,27 @@ inline bool copyPlainRun(TeXCursor& c) {
   if (c.moreInput && c.position + kCarryOverMargin > c.fill) return false;
   // Runs between accents are short, so they are scanned and copied a word at
   // a time in one loop rather than by a search and a copy.
+  const std::uint64_t highMask = c.rawHigh != 0 ? kEveryByteHigh : 0;
   while (c.position + 8 <= c.fill) {
     const std::uint64_t word = loadWord(c.input + c.position);
     storeWord(c.work + c.workCount, word);
-    std::uint64_t marked = bytesEqualTo(word, '\\');
+    std::uint64_t marked = bytesEqualTo(word, '\\') | (word & highMask);
     if (marked != 0) {
       const std::size_t plain = takeMarkedByte(marked);
       c.position += plain;
       c.workCount += plain;
-      return true;
+      if (c.input[c.position] == '\\') return true;
+      c.work[c.workCount++] = c.rawHigh;  // a raw byte above 127
+      ++c.position;
+      continue;
     }
     c.position += 8;
     c.workCount += 8;
   }
-  while (c.position < c.fill && c.input[c.position] != '\\')
-    c.work[c.workCount++] = c.input[c.position++];
+  while (c.position < c.fill && c.input[c.position] != '\\') {
+    c.copyToWork(c.input + c.position, 1);
+    ++c.position;
+  }
   return c.position < c.fill;
 }
 

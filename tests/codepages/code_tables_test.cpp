@@ -8,10 +8,10 @@ namespace tranko {
 namespace {
 
 TEST(CodeTablesTest, EveryPagePlacesTheLettersAtDistinctHighBytes) {
-  for (std::uint8_t page = kFirstPage; page <= kLastPage; ++page) {
+  for (std::uint8_t page = kFirstPage; page <= kLastBytePage; ++page) {
     std::set<int> seen;
     for (std::size_t i = 0; i < kLetterCount; ++i) {
-      const int byte = letterByte(i, page);
+      const int byte = pageLetterByte(i, page);
       EXPECT_GT(byte, 127) << "page " << int(page) << " letter " << i;
       seen.insert(byte);
     }
@@ -20,7 +20,7 @@ TEST(CodeTablesTest, EveryPagePlacesTheLettersAtDistinctHighBytes) {
 }
 
 TEST(CodeTablesTest, DecodeAndEncodeAreInverseOnLettersAndIdentityOnAscii) {
-  for (std::uint8_t page = kFirstPage; page <= kLastPage; ++page) {
+  for (std::uint8_t page = kFirstPage; page <= kLastBytePage; ++page) {
     const ByteTable decode = buildDecodeTable(page);
     const ByteTable encode = buildEncodeTable(page);
     for (int b = 0; b < 128; ++b) {

@@ -41,7 +41,8 @@ struct Conversion {
 
 // A whole conversion in memory, in blocks as a run reads them: the preamble,
 // its search, then for each block the decoder, the passes and the encoder
-// above, one after another.
+// above, one after another. Where UTF-8 is a side, the text is turned into
+// characters first, then the passes, then the characters into the output page.
 Conversion convert(const RunSettings& settings, std::string_view input);
 
 }  // namespace tranko::reference

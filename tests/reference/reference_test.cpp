@@ -11,6 +11,7 @@
 #include "reference/reference_kernels.h"
 #include "run/buffers.h"
 #include "run/conversion.h"
+#include "run/conversion_tables.h"
 #include "support/run_tool.h"
 #include "tex/preamble.h"
 #include "tex/tex_decoder.h"
@@ -25,15 +26,51 @@ using testing::ScratchDirectory;
 using testing::writeFile;
 
 // Text that exercises every path: ASCII runs, letters and other bytes of
-// every page, NUL, byte 248, and TeX fragments with braces and separators.
+// every page, NUL, byte 248, TeX fragments with braces and separators, and
+// UTF-8: letters precomposed and decomposed, characters of every length, and
+// malformed sequences of every kind.
 std::string randomText(std::mt19937& random, std::size_t size) {
-  static const std::vector<std::string> fragments = {
-      "\\v{C}",        "\\v c",        "\\'{\\i}",    "\\'\\i ",
-      "\\softd{}",     "\\softL",      "\\accent23u", "\\accent'27U",
-      "\\accent\"17u", "\\accent 19e", "\\^o",        "\\^a",
-      "\\\"{a}",       "\\hbox ",      "\\v{x}{}",    "{}",
-      "\\\\",          "\r\n",         "  ",          "\t"};
-  std::string text;
+  static const std::vector<std::string> fragments = {"\\v{C}",
+                                                     "\\v c",
+                                                     "\\'{\\i}",
+                                                     "\\'\\i ",
+                                                     "\\softd{}",
+                                                     "\\softL",
+                                                     "\\accent23u",
+                                                     "\\accent'27U",
+                                                     "\\accent\"17u",
+                                                     "\\accent 19e",
+                                                     "\\^o",
+                                                     "\\^a",
+                                                     "\\\"{a}",
+                                                     "\\hbox ",
+                                                     "\\v{x}{}",
+                                                     "{}",
+                                                     "\\\\",
+                                                     "\r\n",
+                                                     "  ",
+                                                     "\t",
+                                                     "\\r{u}",
+                                                     "\\r U",
+                                                     "\xC5\xBE",
+                                                     "\xC3\xA1",
+                                                     "z\xCC\x8C",
+                                                     "u\xCC\x8A",
+                                                     "O\xCC\x82",
+                                                     "x\xCC\x8C",
+                                                     "\xCC\x81",
+                                                     "\xE2\x80\x9E",
+                                                     "\xE2\x80\x93",
+                                                     "\xF0\x9F\x98\x80",
+                                                     "\xEF\xBB\xBF",
+                                                     "\xC0\xAF",
+                                                     "\xED\xA0\x80",
+                                                     "\xE2\x82",
+                                                     "\xF4\x90\x80\x80",
+                                                     "\x80",
+                                                     "\xFF",
+                                                     "\xC2\xA0"};
+  std::string text = "x";  // no byte order mark at the start
   while (text.size() < size) {
     switch (random() % 8) {
       case 0:
@@ -56,8 +93,8 @@ std::string randomText(std::mt19937& random, std::size_t size) {
 // Every page pair with every set of the options u, l and a.
 std::vector<RunSettings> everyConversion() {
   std::vector<RunSettings> all;
-  for (int inputPage = 0; inputPage <= 6; ++inputPage) {
-    for (int outputPage = 0; outputPage <= 6; ++outputPage) {
+  for (int inputPage = 0; inputPage < kPageCount; ++inputPage) {
+    for (int outputPage = 0; outputPage < kPageCount; ++outputPage) {
       for (int options = 0; options < 8; ++options) {
         RunSettings settings;
         settings.inputPage = static_cast<std::uint8_t>(inputPage);
@@ -73,8 +110,13 @@ std::vector<RunSettings> everyConversion() {
 }
 
 std::vector<std::string> argumentsOf(const RunSettings& settings) {
-  std::vector<std::string> args = {"-i" + std::to_string(settings.inputPage),
-                                   "-o" + std::to_string(settings.outputPage), "in", "out"};
+  const auto page = [](std::uint8_t id) {
+    std::string value = ":";
+    value += kPageNames[id].names[0];
+    return value;
+  };
+  std::vector<std::string> args = {"-i" + page(settings.inputPage),
+                                   "-o" + page(settings.outputPage), "in", "out"};
   if (settings.upper) args.push_back("-u");
   if (settings.lower) args.push_back("-l");
   if (settings.alphabet) args.push_back("-a");
@@ -85,29 +127,45 @@ const auto* bytesOf(const std::string& text) {
   return reinterpret_cast<const std::uint8_t*>(text.data());
 }
 
-// One block through the kernels the run uses: the TeX decoder for TeX input,
-// then translateBytes, or writeTeXSequences in as many calls as it asks.
+// One block through the kernels the run uses, as the run calls them: the UTF-8
+// kernel, or the TeX decoder for TeX input, then translateBytes or the
+// sequence writer, called again after every flush.
 reference::Conversion convertWithKernels(const RunSettings& settings, const std::string& text) {
-  const FusedTable table =
-      buildFusedTable(buildPageTables(settings.inputPage, settings.outputPage), settings.passes());
-  std::vector<std::uint8_t> work(text.size());
+  const ConversionTables tables =
+      buildConversionTables(settings.inputPage, settings.outputPage, settings.passes());
   std::span<const std::uint8_t> keys(bytesOf(text), text.size());
-  if (settings.inputPage == kTeXPage) {
-    keys = {work.data(), decodeTeX(keys, 0, false, work.data()).workCount};
-  }
+  std::vector<std::uint8_t> out(kBufferSize);
   reference::Conversion result;
-  if (settings.outputPage != kTeXPage) {
-    result.output.resize(keys.size());
-    result.counts =
-        translateBytes(table, keys, reinterpret_cast<std::uint8_t*>(result.output.data()));
+  const auto take = [&](std::size_t produced) {
+    EXPECT_LE(produced, kBlockSize);
+    result.output.append(reinterpret_cast<const char*>(out.data()), produced);
+  };
+  if (settings.inputPage == kUtf8Page) {
+    for (std::size_t position = 0; position < keys.size();) {
+      const Utf8Converted converted =
+          convertFromUtf8(tables.utf8, keys, position, false, out, kTeXFlushThreshold);
+      position = converted.position;
+      result.counts += converted.counts;
+      take(converted.produced);
+    }
     return result;
   }
-  std::vector<std::uint8_t> out(kBufferSize);
+  std::vector<std::uint8_t> work(text.size());
+  if (settings.inputPage == kTeXPage) {
+    const std::uint8_t rawHigh = settings.outputPage == kUtf8Page ? kRawTeXByte : 0;
+    keys = {work.data(), decodeTeX(keys, 0, false, work.data(), rawHigh).workCount};
+  }
+  if (isBytePage(settings.outputPage)) {
+    result.output.resize(keys.size());
+    result.counts =
+        translateBytes(tables.fused, keys, reinterpret_cast<std::uint8_t*>(result.output.data()));
+    return result;
+  }
   while (!keys.empty()) {
-    const TeXWritten written = writeTeXSequences(table, keys, out, kTeXFlushThreshold);
-    EXPECT_LE(written.produced, kBlockSize);
-    result.output.append(reinterpret_cast<const char*>(out.data()), written.produced);
-    result.counts.unconvertible += written.unconvertible;
+    const SequencesWritten written =
+        writeSequences(tables.sequences, keys, out, kTeXFlushThreshold);
+    take(written.produced);
+    result.counts += written.counts;
     keys = keys.subspan(written.consumed);
   }
   return result;
@@ -137,7 +195,7 @@ TEST(ReferenceTest, TheProgramAgreesWithTheBlockFunctionsOnEveryPagePairAndOptio
     const std::string what = ::testing::PrintToString(args);
     const reference::Conversion expected = reference::convert(settings, text);
     std::ostringstream messages;
-    const int status = reportCounts(expected.counts, messages);
+    const int status = reportCounts(expected.counts, settings.outputPage, messages);
     const auto result = runTool(args, {.directory = dir.path()});
     ASSERT_EQ(result.status, status) << what;
     ASSERT_EQ(result.output, messages.str()) << what;

@@ -16,11 +16,11 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
 TEST(PreambleTest, IsAsciiThatTheTeXWriterLeavesUnchanged) {
   EXPECT_EQ(kPreamble.size(), 348u);
   std::vector<std::uint8_t> out(kPreamble.size() + 16);
-  const FusedTable table = buildFusedTable(buildPageTables(2, 0), {});
-  const TeXWritten written = writeTeXSequences(table, bytesOf(kPreamble), out, kPreamble.size());
+  const SequenceTable table = buildTeXOutputTable(buildFusedTable(buildPageTables(2, 0), {}));
+  const SequencesWritten written = writeSequences(table, bytesOf(kPreamble), out, kPreamble.size());
   EXPECT_EQ(written.consumed, kPreamble.size());
   EXPECT_EQ(std::string(out.begin(), out.begin() + written.produced), kPreamble);
-  EXPECT_EQ(written.unconvertible, 0u);
+  EXPECT_EQ(written.counts.unconvertible, 0u);
 }
 
 struct SearchCase {

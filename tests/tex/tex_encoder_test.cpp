@@ -21,7 +21,7 @@ struct Encoded {
 // flush; the reference encoder must give the same.
 Encoded encode(int inputPage, const std::string& input) {
   const PageTables pages = buildPageTables(static_cast<std::uint8_t>(inputPage), kTeXPage);
-  const FusedTable table = buildFusedTable(pages, {});
+  const SequenceTable table = buildTeXOutputTable(buildFusedTable(pages, {}));
   std::span<const std::uint8_t> keys(reinterpret_cast<const std::uint8_t*>(input.data()),
                                      input.size());
   std::vector<std::uint8_t> work(input.size());
@@ -36,9 +36,9 @@ Encoded encode(int inputPage, const std::string& input) {
   Encoded result;
   std::vector<std::uint8_t> out(kBufferSize);
   while (!keys.empty()) {
-    const TeXWritten written = writeTeXSequences(table, keys, out, kTeXFlushThreshold);
+    const SequencesWritten written = writeSequences(table, keys, out, kTeXFlushThreshold);
     result.output.append(out.begin(), out.begin() + written.produced);
-    result.unconvertible += written.unconvertible;
+    result.unconvertible += written.counts.unconvertible;
     result.writes.push_back(written.produced);
     keys = keys.subspan(written.consumed);
   }

@@ -1,0 +1,74 @@
+#include "cli/help.h"
+
+#include "codepages/pages.h"
+
+namespace tranko {
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+constexpr const char* kOptions[] = {
+    "  -iPAGE, -i:PAGE  the coding page of the input file",
+    "  -oPAGE, -o:PAGE  the coding page of the output file (the input's when not given)",
+    "  -u               upper case",
+    "  -l               lower case",
+    "  -a               plain ASCII letters: the accents are dropped",
+    "  -n               do not look for the TeX definitions at the start of the input",
+    "  -b               start UTF-8 output with a byte order mark",
+    "  --help           this help",
+    "  --version        the version",
+};
+
+constexpr const char* kAfterPages[] = {
+    "",
+    "A page is given by its number or by one of its names, in any case. With one",
+    "file the file is converted in place; with two the result goes to the second.",
+    "The result goes through TRANKO.#$- next to the output file and takes the",
+    "output's name only when it converts back; otherwise it stays there, status 6.",
+    "",
+    "Examples:",
+    "  tranko -i:kam -o:utf8 old.txt new.txt     Kamenicky to UTF-8",
+    "  tranko -i:cp1250 -o:il2 subtitles.srt     Windows-1250 to ISO 8859-2, in place",
+    "  tranko -i:utf8 -o:tex -u paper.txt paper.tex",
+    "  tranko -i:utf8 -o:utf8 -b notes.txt       add a byte order mark",
+    "",
+    "Exit status: 0 success, 1 bad number of parameters, 2 bad coding page,",
+    "3 bad input file, 5 warnings (characters passed through unchanged),",
+    "6 errors (the result does not convert back; it stays in TRANKO.#$-).",
+};
+
+}  // namespace
+
+std::string helpText() {
+  std::string text = "Usage: tranko [options] i_file [options] [o_file] [options]";
+  text += kLineEnd;
+  text += "Converts Czech and Slovak text between coding pages.";
+  text += kLineEnd;
+  text += kLineEnd;
+  text += "Options:";
+  text += kLineEnd;
+  for (const char* line : kOptions) (text += line) += kLineEnd;
+  text += kLineEnd;
+  text += "Coding pages:";
+  text += kLineEnd;
+  for (std::uint8_t page = 0; page < kPageCount; ++page) {
+    const PageNames& names = kPageNames[page];
+    std::string line = page <= kLastNumberedPage ? "  " + std::to_string(page) + "  " : "     ";
+    line += names.display;
+    line.resize(30, ' ');
+    for (std::string_view name : names.names) {
+      if (name.empty()) continue;
+      if (line.back() != ' ') line += ", ";
+      line += name;
+    }
+    (text += line) += kLineEnd;
+  }
+  for (const char* line : kAfterPages) (text += line) += kLineEnd;
+  return text;
+}
+
+std::string versionText() {
+  return std::string("tranko ") + TRANKO_VERSION + kLineEnd;
+}
+
+}  // namespace tranko

@@ -1,0 +1,45 @@
+// The coding pages: their identifiers, the names the command line accepts
+// for them, and the names messages show.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace tranko {
+
+// Pages 0 to 6 are also known by their numbers; the pages after them have
+// names only, so their identifiers are never read as numbers.
+inline constexpr std::uint8_t kTeXPage = 0;
+inline constexpr std::uint8_t kFirstPage = 1;  // the byte pages are 1 to 8
+inline constexpr std::uint8_t kLastNumberedPage = 6;
+inline constexpr std::uint8_t kCp1250Page = 7;
+inline constexpr std::uint8_t kMacCePage = 8;
+inline constexpr std::uint8_t kLastBytePage = kMacCePage;
+inline constexpr std::uint8_t kUtf8Page = 9;
+inline constexpr std::uint8_t kPageCount = 10;
+
+constexpr bool isBytePage(std::uint8_t page) {
+  return page >= kFirstPage && page <= kLastBytePage;
+}
+
+struct PageNames {
+  std::string_view display;               // in messages and in the help
+  std::array<std::string_view, 3> names;  // on the command line, in any case; the first is short
+};
+
+// Indexed by the page identifier.
+inline constexpr std::array<PageNames, kPageCount> kPageNames = {{
+    {"TeX sequences", {"tex"}},
+    {"Kamenicky", {"kam", "kamenicky", "keybcs2"}},
+    {"PC-Latin 2", {"pc2", "cp852"}},
+    {"ISO8859-Latin 2", {"il2", "latin2", "iso-8859-2"}},
+    {"KOI8", {"koi8", "koi8-cs"}},
+    {"IBM page 852", {"pc2alt"}},
+    {"Cork scheme", {"cork", "t1"}},
+    {"Windows-1250", {"cp1250", "windows-1250"}},
+    {"Mac Central European", {"macce", "mac-centraleurope"}},
+    {"UTF-8", {"utf8", "utf-8"}},
+}};
+
+}  // namespace tranko

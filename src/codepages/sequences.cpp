@@ -1,0 +1,74 @@
+#include "codepages/sequences.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "codepages/word_bytes.h"
+
+namespace tranko {
+namespace {
+
+template <AsciiMapping mapping>
+SequencesWritten writeWith(const SequenceTable& table, std::span<const std::uint8_t> keys,
+                           std::uint8_t* out, std::size_t flushAt) {
+  const std::uint8_t* key = keys.data();
+  const std::size_t count = keys.size();
+  std::size_t waiting = 0;
+  std::uint64_t counts = 0;
+  std::size_t i = 0;
+  while (i < count && waiting <= flushAt) {
+    // A word of plain ASCII is copied whole while no flush can fall inside it.
+    if (mapping != AsciiMapping::Other && i + 8 <= count && waiting + 8 <= flushAt) {
+      const std::uint64_t word = loadWord(key + i);
+      std::uint64_t marked = specialBytesOf(word);
+      // Only the bytes before the first mark are kept, and those are ASCII.
+      storeWord(out + waiting, mapAsciiWord(word & kEveryByteLow7, mapping));
+      const std::size_t plain = marked == 0 ? 8 : takeMarkedByte(marked);
+      waiting += plain;
+      i += plain;
+      if (plain == 8) continue;
+    }
+    // The whole entry is copied; its length says how much of it counts.
+    const Sequence& sequence = table.sequences[key[i]];
+    std::memcpy(out + waiting, &sequence, sizeof sequence);
+    waiting += sequence.length;
+    counts += table.counts[key[i]];
+    ++i;
+  }
+  return {i, waiting, unpackCounts(counts)};
+}
+
+}  // namespace
+
+AsciiMapping asciiMappingOf(const SequenceTable& table) {
+  for (AsciiMapping mapping : {AsciiMapping::Unchanged, AsciiMapping::Upper, AsciiMapping::Lower}) {
+    bool matches = true;
+    for (unsigned key = 1; key < 128 && matches; ++key) {
+      const Sequence& sequence = table.sequences[key];
+      matches = table.counts[key] == 0 && sequence.length == 1 &&
+                static_cast<std::uint8_t>(sequence.text[0]) == mapAsciiWord(key, mapping);
+    }
+    if (matches) return mapping;
+  }
+  return AsciiMapping::Other;
+}
+
+SequencesWritten writeSequences(const SequenceTable& table, std::span<const std::uint8_t> keys,
+                                std::span<std::uint8_t> out, std::size_t flushAt) {
+  // Every key gives at least one byte, so a call counts fewer keys than a
+  // packed count can hold.
+  assert(out.size() >= flushAt + sizeof(Sequence) && flushAt < kMostBytesPerCount);
+  switch (table.ascii) {
+    case AsciiMapping::Unchanged:
+      return writeWith<AsciiMapping::Unchanged>(table, keys, out.data(), flushAt);
+    case AsciiMapping::Upper:
+      return writeWith<AsciiMapping::Upper>(table, keys, out.data(), flushAt);
+    case AsciiMapping::Lower:
+      return writeWith<AsciiMapping::Lower>(table, keys, out.data(), flushAt);
+    case AsciiMapping::Other:
+      break;
+  }
+  return writeWith<AsciiMapping::Other>(table, keys, out.data(), flushAt);
+}
+
+}  // namespace tranko

@@ -1,0 +1,28 @@
+// The tables of a run's kernels, built once from the pages and the options.
+#pragma once
+
+#include <cstdint>
+
+#include "codepages/case_passes.h"
+#include "codepages/fused_table.h"
+#include "codepages/sequences.h"
+#include "codepages/utf8_conversion.h"
+
+namespace tranko {
+
+// What every raw byte above 127 of TeX text becomes in the work buffer when
+// the output is UTF-8: such a byte has no character, unlike the letters the
+// decoder makes, and the UTF-8 output table counts it as unconvertible.
+inline constexpr std::uint8_t kRawTeXByte = 0xFF;
+
+struct ConversionTables {
+  FusedTable fused;         // byte page output
+  SequenceTable sequences;  // TeX or UTF-8 output from a byte page or TeX
+  Utf8Target utf8;          // UTF-8 input
+};
+
+// Only the tables the page pair uses are filled.
+ConversionTables buildConversionTables(std::uint8_t inputPage, std::uint8_t outputPage,
+                                       const Passes& passes);
+
+}  // namespace tranko
