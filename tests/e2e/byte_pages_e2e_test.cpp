@@ -6,7 +6,7 @@
 #include <random>
 
 #include "codepages/code_tables.h"
-#include "support/run_tool.h"
+#include "support/tool_test.h"
 
 namespace tranko {
 namespace {
@@ -14,21 +14,11 @@ namespace {
 using testing::bytes;
 using testing::exists;
 using testing::readFile;
-using testing::runTool;
-using testing::ScratchDirectory;
 using testing::writeFile;
 
 const std::string kData = TRANKO_TEST_DATA;
 
-class ByteE2E : public ::testing::Test {
- protected:
-  testing::ToolResult tranko(const std::vector<std::string>& args) {
-    return runTool(args, {.directory = dir_.path()});
-  }
-  std::string file(const std::string& name) const { return dir_.file(name); }
-
-  ScratchDirectory dir_;
-};
+using ByteE2E = testing::ToolTest;
 
 constexpr const char* kUsage =
     "\r\n"

@@ -1,33 +1,22 @@
 // Options u, l and a through the built program.
 #include <gtest/gtest.h>
 
-#include "support/run_tool.h"
+#include "support/tool_test.h"
 
 namespace tranko {
 namespace {
 
 using testing::bytes;
-using testing::readFile;
-using testing::runTool;
-using testing::ScratchDirectory;
-using testing::writeFile;
 
 constexpr std::string_view kPreambleEnd = "% endofdefsfromtranko %\r\n\r\n";
 
-class CaseE2E : public ::testing::Test {
- protected:
-  std::string convert(const std::string& input, std::vector<std::string> args, int status = 0) {
-    writeFile(dir_.file("in"), input);
-    args.insert(args.end(), {"in", "out"});
-    const auto result = runTool(args, {.directory = dir_.path()});
-    EXPECT_EQ(result.status, status) << ::testing::PrintToString(args) << result.output;
-    std::string output = readFile(dir_.file("out"));
-    const std::size_t preamble = output.find(kPreambleEnd);
-    return preamble == std::string::npos ? output : output.substr(preamble + kPreambleEnd.size());
-  }
+using CaseE2E = testing::ToolTest;
 
-  ScratchDirectory dir_;
-};
+// The text after the TeX preamble, or the whole output when it has none.
+std::string withoutPreamble(const std::string& output) {
+  const std::size_t preamble = output.find(kPreambleEnd);
+  return preamble == std::string::npos ? output : output.substr(preamble + kPreambleEnd.size());
+}
 
 // žluťoučký kůň and ŽLUŤOUČKÝ KŮŇ in page 1.
 const std::string kSmall =
@@ -69,7 +58,8 @@ TEST_F(CaseE2E, OptionsOverPagesAndCombinations) {
       {{"-i0", "-o1", "-u", "-a"}, "\\v{z}" + bytes({0x87}), "ZC", 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(convert(c.input, c.args, c.status), c.expected) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(withoutPreamble(convert(c.input, c.args, c.status)), c.expected)
+        << ::testing::PrintToString(c.args);
   }
 }
 

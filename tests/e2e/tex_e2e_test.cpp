@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "support/run_tool.h"
+#include "support/tool_test.h"
 
 namespace tranko {
 namespace {
@@ -11,8 +11,6 @@ namespace {
 using testing::bytes;
 using testing::exists;
 using testing::readFile;
-using testing::runTool;
-using testing::ScratchDirectory;
 using testing::writeFile;
 
 const std::string kData = TRANKO_TEST_DATA;
@@ -27,25 +25,7 @@ const std::string kPreamble =
     "% endofdefsfromtranko %\r\n"
     "\r\n";
 
-class TeXE2E : public ::testing::Test {
- protected:
-  testing::ToolResult tranko(const std::vector<std::string>& args) {
-    return runTool(args, {.directory = dir_.path()});
-  }
-  std::string file(const std::string& name) const { return dir_.file(name); }
-  // Converts `input` with the given options and gives the output file.
-  std::string convert(const std::string& input, const std::vector<std::string>& options,
-                      int expectedStatus = 0) {
-    writeFile(file("in"), input);
-    std::vector<std::string> args = options;
-    args.insert(args.end(), {"in", "out"});
-    const auto result = tranko(args);
-    EXPECT_EQ(result.status, expectedStatus) << result.output;
-    return exists(file("out")) ? readFile(file("out")) : std::string();
-  }
-
-  ScratchDirectory dir_;
-};
+using TeXE2E = testing::ToolTest;
 
 TEST_F(TeXE2E, OutputStartsWithThePreamble) {
   EXPECT_EQ(convert("", {"-i2", "-o0"}), kPreamble);
@@ -84,7 +64,7 @@ TEST_F(TeXE2E, OutputIsRealTeX) {
   const std::string tex = convert(readFile(kData + "/letters.iso-8859-2"), {"-i3", "-o0"});
   writeFile(file("letters.tex"), tex + "\\bye\r\n");
   const std::string command =
-      "cd '" + dir_.path() + "' && pdftex -interaction=nonstopmode letters.tex >/dev/null 2>&1";
+      "cd '" + directory() + "' && pdftex -interaction=nonstopmode letters.tex >/dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
   const std::string log = readFile(file("letters.log"));
   EXPECT_EQ(log.find("\n!"), std::string::npos) << log;

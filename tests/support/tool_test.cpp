@@ -1,0 +1,21 @@
+#include "support/tool_test.h"
+
+namespace tranko::testing {
+
+ToolTest::ToolTest() : dir_(std::make_unique<ScratchDirectory>()) {}
+
+ToolResult ToolTest::tranko(const std::vector<std::string>& args, ToolOptions options) const {
+  options.directory = directory();
+  return runTool(args, options);
+}
+
+std::string ToolTest::convert(const std::string& input, std::vector<std::string> args,
+                              int expectedStatus) {
+  writeFile(file("in"), input);
+  args.insert(args.end(), {"in", "out"});
+  const ToolResult result = tranko(args);
+  EXPECT_EQ(result.status, expectedStatus) << ::testing::PrintToString(args) << result.output;
+  return exists(file("out")) ? readFile(file("out")) : std::string();
+}
+
+}  // namespace tranko::testing
