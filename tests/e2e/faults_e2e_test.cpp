@@ -20,28 +20,28 @@
 #include <set>
 #include <stdexcept>
 
-#include "support/run_tool.h"
+#include "support/tool_test.h"
 #include "tex/preamble.h"
 
 namespace tranko {
 namespace {
 
-using testing::bytes;
 using testing::exists;
+using testing::kPage1;
+using testing::kPage2;
+using testing::modeOf;
 using testing::readFile;
-using testing::runTool;
-using testing::ScratchDirectory;
 using testing::ToolResult;
 using testing::writeFile;
+
+using FaultsE2E = testing::ToolTest;
 
 constexpr const char* kTemporary = "TRANKO.#$-";
 constexpr const char* kWriteFailure = "Write device error - space ?\r\n";
 constexpr const char* kCreateFailure = "Write device error - cannot create the output file.\r\n";
 const std::string kOldTarget = "old target\r\n";
 
-// One line in page 1, the same in page 2 and as TeX: z, z caron, l, t caron.
-const std::string kPage1 = bytes({'z', 0x91, 'l', 0x9F, '\r', '\n'});
-const std::string kPage2 = bytes({'z', 0xA7, 'l', 0x9C, '\r', '\n'});
+// The line of kPage1 as TeX.
 const std::string kTeX = "z\\v{z}l\\softt{}\r\n";
 
 std::string repeat(const std::string& unit, std::size_t times) {
@@ -54,17 +54,11 @@ std::string repeat(const std::string& unit, std::size_t times) {
 const std::string kThreeBlocks = repeat(kPage1, 25000);
 const std::string kThreeBlocksConverted = repeat(kPage2, 25000);
 
-ToolResult tranko(const ScratchDirectory& dir, const std::vector<std::string>& args,
-                  testing::ToolOptions options = {}) {
-  options.directory = dir.path();
-  return runTool(args, options);
-}
-
 // Every entry under the directory, by its path relative to it.
-std::set<std::string> entriesOf(const ScratchDirectory& dir) {
+std::set<std::string> entriesOf(const std::string& directory) {
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
-    names.insert(std::filesystem::relative(entry.path(), dir.path()).string());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+    names.insert(std::filesystem::relative(entry.path(), directory).string());
   }
   return names;
 }
@@ -91,16 +85,10 @@ std::set<std::string> entriesOf(const ScratchDirectory& dir) {
   return failure;
 }
 
-mode_t modeOf(const std::string& path) {
-  struct stat info;
-  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
-}
-
 // The file-size limit of the child stands for a full disk: a write reaches the
 // limit, the next one fails. Each case puts the limit at a different point of
 // the output; the temporary file must hold the output up to that point.
-TEST(FaultsE2E, DiskFullAtEveryPointOfTheOutput) {
+TEST_F(FaultsE2E, DiskFullAtEveryPointOfTheOutput) {
   struct Case {
     const char* where;
     std::uint64_t limit;
@@ -122,51 +110,49 @@ TEST(FaultsE2E, DiskFullAtEveryPointOfTheOutput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
     ASSERT_LT(c.limit, c.result.size());
-    ScratchDirectory dir;
-    writeFile(dir.file("a.txt"), c.input);
+    renewDirectory();
+    writeFile(file("a.txt"), c.input);
     std::vector<std::string> args = {"-i1", c.outputPage, "a.txt"};
     if (!c.inPlace) {
-      writeFile(dir.file("b.txt"), kOldTarget);
+      writeFile(file("b.txt"), kOldTarget);
       args.push_back("b.txt");
     }
-    const ToolResult result = tranko(dir, args, {.fileSizeLimit = c.limit});
+    const ToolResult result = tranko(args, {.fileSizeLimit = c.limit});
     EXPECT_EQ(result.status, 6);
     EXPECT_EQ(result.output, kWriteFailure);
-    EXPECT_TRUE(holds(dir.file("a.txt"), c.input));
+    EXPECT_TRUE(holds(file("a.txt"), c.input));
     if (!c.inPlace) {
-      EXPECT_TRUE(holds(dir.file("b.txt"), kOldTarget));
+      EXPECT_TRUE(holds(file("b.txt"), kOldTarget));
     }
-    EXPECT_TRUE(holds(dir.file(kTemporary), c.result.substr(0, c.limit)));
-    EXPECT_EQ(modeOf(dir.file(kTemporary)), 0600u);  // never finished, so never opened up
+    EXPECT_TRUE(holds(file(kTemporary), c.result.substr(0, c.limit)));
+    EXPECT_EQ(modeOf(file(kTemporary)), 0600u);  // never finished, so never opened up
   }
 }
 
-TEST(FaultsE2E, TemporaryFileInADirectoryThatDoesNotExist) {
-  ScratchDirectory dir;
-  writeFile(dir.file("a.txt"), kPage1);
-  const ToolResult result = tranko(dir, {"-i1", "-o2", "a.txt", "missing/b.txt"});
+TEST_F(FaultsE2E, TemporaryFileInADirectoryThatDoesNotExist) {
+  writeFile(file("a.txt"), kPage1);
+  const ToolResult result = tranko({"-i1", "-o2", "a.txt", "missing/b.txt"});
   EXPECT_EQ(result.status, 6);
   EXPECT_EQ(result.output, kCreateFailure);
-  EXPECT_TRUE(holds(dir.file("a.txt"), kPage1));
-  EXPECT_EQ(entriesOf(dir), std::set<std::string>{"a.txt"});
+  EXPECT_TRUE(holds(file("a.txt"), kPage1));
+  EXPECT_EQ(entriesOf(directory()), std::set<std::string>{"a.txt"});
 }
 
-TEST(FaultsE2E, TemporaryFileInADirectoryThatIsNotWritable) {
+TEST_F(FaultsE2E, TemporaryFileInADirectoryThatIsNotWritable) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  ScratchDirectory dir;
-  writeFile(dir.file("a.txt"), kPage1);
-  ASSERT_EQ(::mkdir(dir.file("locked").c_str(), 0755), 0);
-  writeFile(dir.file("locked/b.txt"), kPage1);
-  ASSERT_EQ(::chmod(dir.file("locked").c_str(), 0555), 0);
+  writeFile(file("a.txt"), kPage1);
+  ASSERT_EQ(::mkdir(file("locked").c_str(), 0755), 0);
+  writeFile(file("locked/b.txt"), kPage1);
+  ASSERT_EQ(::chmod(file("locked").c_str(), 0555), 0);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"-i1", "-o2", "a.txt", "locked/b.txt"},
         std::vector<std::string>{"-i1", "-o2", "locked/b.txt"}}) {
-    const ToolResult result = tranko(dir, args);
+    const ToolResult result = tranko(args);
     EXPECT_EQ(result.status, 6) << ::testing::PrintToString(args);
     EXPECT_EQ(result.output, kCreateFailure);
-    EXPECT_TRUE(holds(dir.file("a.txt"), kPage1));
-    EXPECT_TRUE(holds(dir.file("locked/b.txt"), kPage1));
-    EXPECT_EQ(entriesOf(dir), (std::set<std::string>{"a.txt", "locked", "locked/b.txt"}));
+    EXPECT_TRUE(holds(file("a.txt"), kPage1));
+    EXPECT_TRUE(holds(file("locked/b.txt"), kPage1));
+    EXPECT_EQ(entriesOf(directory()), (std::set<std::string>{"a.txt", "locked", "locked/b.txt"}));
   }
 }
 
@@ -185,12 +171,12 @@ enum class Verdict { GoOn, Release, Kill };
 // without timing: a FIFO input is refused as not a regular file, and
 // truncating or killing from outside while the program runs would race with
 // it. Gives nothing when the system does not allow tracing system calls.
-std::optional<ToolResult> traceTool(const ScratchDirectory& dir,
+std::optional<ToolResult> traceTool(const std::string& directory,
                                     const std::vector<std::string>& args,
                                     const std::function<Verdict(const FileCall&)>& watch) {
   const auto [child, output] = testing::forkWithOutputPipe();
   if (child == 0) {
-    if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+    if (::chdir(directory.c_str()) != 0) ::_exit(127);
     if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(126);
     ::raise(SIGSTOP);  // waits until the tracer has set its options
     testing::execTool(args);
@@ -261,24 +247,24 @@ std::string canonical(const std::string& path) {
 // through the tracer, since an in-process run cannot be paused between its
 // blocks: the whole run must stop at the short read, keep the target, and
 // leave in the temporary file the blocks converted before it.
-TEST(FaultsE2E, InputThatShrinksWhileItIsRead) {
+TEST_F(FaultsE2E, InputThatShrinksWhileItIsRead) {
   struct Case {
     std::uint64_t atRead;  // the read of the input before which it shrinks
     bool inPlace;
   };
   for (const Case& c : {Case{1, false}, Case{2, true}, Case{3, false}}) {
     SCOPED_TRACE("before read " + std::to_string(c.atRead));
-    ScratchDirectory dir;
-    const std::string input = dir.file("a.txt");
+    renewDirectory();
+    const std::string input = file("a.txt");
     writeFile(input, kThreeBlocks);
     std::vector<std::string> args = {"-i1", "-o2", "a.txt"};
     if (!c.inPlace) {
-      writeFile(dir.file("b.txt"), kOldTarget);
+      writeFile(file("b.txt"), kOldTarget);
       args.push_back("b.txt");
     }
     const std::uint64_t alreadyRead = (c.atRead - 1) * 60000;
     const std::uint64_t kept = alreadyRead + 1000;  // the read gets 1000 bytes, the next none
-    const auto result = traceTool(dir, args, [&](const FileCall& call) {
+    const auto result = traceTool(directory(), args, [&](const FileCall& call) {
       if (call.write || call.path != canonical(input) || call.count != c.atRead) {
         return Verdict::GoOn;
       }
@@ -291,58 +277,58 @@ TEST(FaultsE2E, InputThatShrinksWhileItIsRead) {
               "Cannot read input file a.txt: the file ended before its size was read\r\n");
     EXPECT_TRUE(holds(input, kThreeBlocks.substr(0, kept)));
     if (!c.inPlace) {
-      EXPECT_TRUE(holds(dir.file("b.txt"), kOldTarget));
+      EXPECT_TRUE(holds(file("b.txt"), kOldTarget));
     }
-    EXPECT_TRUE(holds(dir.file(kTemporary), kThreeBlocksConverted.substr(0, alreadyRead)));
+    EXPECT_TRUE(holds(file(kTemporary), kThreeBlocksConverted.substr(0, alreadyRead)));
   }
 }
 
 // Killed half-way through a conversion of 50 blocks, just before it writes
 // the 25th: the target is the old file and the temporary file holds the first
 // 24 blocks of the result.
-TEST(FaultsE2E, KilledInTheMiddleOfALargeConversion) {
+TEST_F(FaultsE2E, KilledInTheMiddleOfALargeConversion) {
   const std::string input = repeat(kPage1, 500000);
   const std::string converted = repeat(kPage2, 500000);
   for (bool inPlace : {true, false}) {
     SCOPED_TRACE(inPlace ? "in place" : "into another file");
-    ScratchDirectory dir;
-    writeFile(dir.file("a.txt"), input);
+    renewDirectory();
+    writeFile(file("a.txt"), input);
     std::vector<std::string> args = {"-i1", "-o2", "a.txt"};
     if (!inPlace) {
-      writeFile(dir.file("b.txt"), kOldTarget);
+      writeFile(file("b.txt"), kOldTarget);
       args.push_back("b.txt");
     }
-    const std::string temporary = canonical(dir.path()) + "/" + kTemporary;
-    const auto result = traceTool(dir, args, [&](const FileCall& call) {
+    const std::string temporary = canonical(directory()) + "/" + kTemporary;
+    const auto result = traceTool(directory(), args, [&](const FileCall& call) {
       return call.write && call.path == temporary && call.count == 25 ? Verdict::Kill
                                                                       : Verdict::GoOn;
     });
     if (!result) GTEST_SKIP() << "this system does not allow a test to trace a child";
     EXPECT_EQ(result->signal, SIGKILL);
-    EXPECT_TRUE(holds(dir.file("a.txt"), input));
+    EXPECT_TRUE(holds(file("a.txt"), input));
     if (!inPlace) {
-      EXPECT_TRUE(holds(dir.file("b.txt"), kOldTarget));
+      EXPECT_TRUE(holds(file("b.txt"), kOldTarget));
     }
-    EXPECT_TRUE(holds(dir.file(kTemporary), converted.substr(0, 24 * 60000)));
+    EXPECT_TRUE(holds(file(kTemporary), converted.substr(0, 24 * 60000)));
   }
 }
 
 // A second run in the same directory replaces the temporary file while the
 // first is still writing: the first must not rename the other's unfinished
 // result onto its own target.
-TEST(FaultsE2E, TemporaryFileReplacedByAnotherRun) {
+TEST_F(FaultsE2E, TemporaryFileReplacedByAnotherRun) {
   for (bool inPlace : {true, false}) {
     SCOPED_TRACE(inPlace ? "in place" : "into another file");
-    ScratchDirectory dir;
-    writeFile(dir.file("a.txt"), kThreeBlocks);
+    renewDirectory();
+    writeFile(file("a.txt"), kThreeBlocks);
     std::vector<std::string> args = {"-i1", "-o2", "a.txt"};
     std::string target = "a.txt";
     if (!inPlace) {
-      writeFile(dir.file("b.txt"), kOldTarget);
+      writeFile(file("b.txt"), kOldTarget);
       args.push_back(target = "b.txt");
     }
-    const std::string temporary = canonical(dir.path()) + "/" + kTemporary;
-    const auto result = traceTool(dir, args, [&](const FileCall& call) {
+    const std::string temporary = canonical(directory()) + "/" + kTemporary;
+    const auto result = traceTool(directory(), args, [&](const FileCall& call) {
       if (!call.write || call.path != temporary || call.count != 2) return Verdict::GoOn;
       EXPECT_EQ(::unlink(temporary.c_str()), 0);
       writeFile(temporary, "another run's unfinished result");
@@ -352,35 +338,34 @@ TEST(FaultsE2E, TemporaryFileReplacedByAnotherRun) {
     EXPECT_EQ(result->status, 6);
     EXPECT_EQ(result->output, "Cannot rename TRANKO.#$- to " + target +
                                   ": the temporary file was replaced by another program\r\n");
-    EXPECT_TRUE(holds(dir.file("a.txt"), kThreeBlocks));
+    EXPECT_TRUE(holds(file("a.txt"), kThreeBlocks));
     if (!inPlace) {
-      EXPECT_TRUE(holds(dir.file("b.txt"), kOldTarget));
+      EXPECT_TRUE(holds(file("b.txt"), kOldTarget));
     }
-    EXPECT_TRUE(holds(dir.file(kTemporary), "another run's unfinished result"));
+    EXPECT_TRUE(holds(file(kTemporary), "another run's unfinished result"));
   }
 }
 
-TEST(FaultsE2E, DanglingLinksAreNeverFollowedToCreateAFile) {
-  ScratchDirectory dir;
-  ASSERT_EQ(::symlink("nowhere", dir.file("dangling").c_str()), 0);
-  writeFile(dir.file("b.txt"), kOldTarget);
+TEST_F(FaultsE2E, DanglingLinksAreNeverFollowedToCreateAFile) {
+  ASSERT_EQ(::symlink("nowhere", file("dangling").c_str()), 0);
+  writeFile(file("b.txt"), kOldTarget);
   // As the input: nothing to read, and the target stays as it was.
-  const ToolResult result = tranko(dir, {"-i1", "-o2", "dangling", "b.txt"});
+  const ToolResult result = tranko({"-i1", "-o2", "dangling", "b.txt"});
   EXPECT_EQ(result.status, 3);
   EXPECT_EQ(result.output, "Cannot open input file dangling: No such file or directory\r\n");
-  EXPECT_TRUE(holds(dir.file("b.txt"), kOldTarget));
-  EXPECT_EQ(entriesOf(dir), (std::set<std::string>{"b.txt", "dangling"}));
+  EXPECT_TRUE(holds(file("b.txt"), kOldTarget));
+  EXPECT_EQ(entriesOf(directory()), (std::set<std::string>{"b.txt", "dangling"}));
   // As the target: the result takes the link's name; the file it points at is not made.
-  writeFile(dir.file("a.txt"), kPage1);
-  EXPECT_EQ(tranko(dir, {"-i1", "-o2", "a.txt", "dangling"}).status, 0);
-  EXPECT_FALSE(std::filesystem::is_symlink(dir.file("dangling")));
-  EXPECT_TRUE(holds(dir.file("dangling"), kPage2));
-  EXPECT_FALSE(exists(dir.file("nowhere")));
+  writeFile(file("a.txt"), kPage1);
+  EXPECT_EQ(tranko({"-i1", "-o2", "a.txt", "dangling"}).status, 0);
+  EXPECT_FALSE(std::filesystem::is_symlink(file("dangling")));
+  EXPECT_TRUE(holds(file("dangling"), kPage2));
+  EXPECT_FALSE(exists(file("nowhere")));
 }
 
 // Names are taken as they are: no shell, no globbing, no format strings, and
 // an argument is an option only when its first character is a dash.
-TEST(FaultsE2E, HostileNamesConvertLikeAnyOther) {
+TEST_F(FaultsE2E, HostileNamesConvertLikeAnyOther) {
   struct Case {
     std::string input;
     std::string output;  // empty for an in-place run
@@ -396,47 +381,46 @@ TEST(FaultsE2E, HostileNamesConvertLikeAnyOther) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.input) + " to " + ::testing::PrintToString(c.output));
-    ScratchDirectory dir;
-    writeFile(dir.file(c.input), kPage1);
+    renewDirectory();
+    writeFile(file(c.input), kPage1);
     std::set<std::string> expected = {std::filesystem::path(c.input).lexically_normal().string()};
     std::vector<std::string> args = {"-i1", "-o2", c.input};
     const std::string target = c.output.empty() ? c.input : c.output;
     if (!c.output.empty()) {
       const std::string folder = std::filesystem::path(c.output).parent_path().string();
       if (!folder.empty() && folder != ".") {
-        ASSERT_EQ(::mkdir(dir.file(folder).c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(file(folder).c_str(), 0755), 0);
         expected.insert(folder);
       }
       expected.insert(std::filesystem::path(c.output).lexically_normal().string());
       args.push_back(c.output);
     }
-    const ToolResult result = tranko(dir, args);
+    const ToolResult result = tranko(args);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "");
-    EXPECT_TRUE(holds(dir.file(target), kPage2));
+    EXPECT_TRUE(holds(file(target), kPage2));
     if (!c.output.empty()) {
-      EXPECT_TRUE(holds(dir.file(c.input), kPage1));
+      EXPECT_TRUE(holds(file(c.input), kPage1));
     }
-    EXPECT_EQ(entriesOf(dir), expected);
+    EXPECT_EQ(entriesOf(directory()), expected);
   }
 }
 
-TEST(FaultsE2E, HostileNamesAppearVerbatimInMessages) {
-  ScratchDirectory dir;
+TEST_F(FaultsE2E, HostileNamesAppearVerbatimInMessages) {
   const std::string folder = "./-x %s\n";
-  ASSERT_EQ(::mkdir(dir.file(folder).c_str(), 0755), 0);
-  ToolResult result = tranko(dir, {"-i1", "-o2", folder});
+  ASSERT_EQ(::mkdir(file(folder).c_str(), 0755), 0);
+  ToolResult result = tranko({"-i1", "-o2", folder});
   EXPECT_EQ(result.status, 3);
   EXPECT_EQ(result.output, "Cannot open input file ./-x %s\n: Is a directory\r\n");
 
-  writeFile(dir.file("a.txt"), kPage1);
-  ASSERT_EQ(::mkdir(dir.file(folder + "/%n target").c_str(), 0755), 0);
-  result = tranko(dir, {"-i1", "-o2", "a.txt", folder + "/%n target"});
+  writeFile(file("a.txt"), kPage1);
+  ASSERT_EQ(::mkdir(file(folder + "/%n target").c_str(), 0755), 0);
+  result = tranko({"-i1", "-o2", "a.txt", folder + "/%n target"});
   EXPECT_EQ(result.status, 6);
   EXPECT_EQ(result.output,
             "Cannot rename ./-x %s\n/TRANKO.#$- to ./-x %s\n/%n target: Is a directory\r\n");
-  EXPECT_TRUE(holds(dir.file(folder + "/" + kTemporary), kPage2));
-  EXPECT_TRUE(holds(dir.file("a.txt"), kPage1));
+  EXPECT_TRUE(holds(file(folder + "/" + kTemporary), kPage2));
+  EXPECT_TRUE(holds(file("a.txt"), kPage1));
 }
 
 }  // namespace

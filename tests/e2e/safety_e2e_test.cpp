@@ -4,37 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/run_tool.h"
+#include "support/tool_test.h"
 
 namespace tranko {
 namespace {
 
 using testing::bytes;
 using testing::exists;
+using testing::kPage1;
+using testing::kPage2;
+using testing::modeOf;
 using testing::readFile;
-using testing::runTool;
-using testing::ScratchDirectory;
 using testing::writeFile;
 
-class SafetyE2E : public ::testing::Test {
- protected:
-  testing::ToolResult tranko(const std::vector<std::string>& args,
-                             testing::ToolOptions options = {}) {
-    options.directory = dir_.path();
-    return runTool(args, options);
-  }
-  std::string file(const std::string& name) const { return dir_.file(name); }
-  mode_t modeOf(const std::string& name) const {
-    struct stat info;
-    EXPECT_EQ(::stat(file(name).c_str(), &info), 0);
-    return info.st_mode & 07777;
-  }
-
-  ScratchDirectory dir_;
-};
-
-const std::string kPage1 = bytes({'z', 0x91, 'l', 0x9F, '\r', '\n'});
-const std::string kPage2 = bytes({'z', 0xA7, 'l', 0x9C, '\r', '\n'});
+using SafetyE2E = testing::ToolTest;
 
 TEST_F(SafetyE2E, TemporaryNameThatIsASymbolicLinkLeavesItsTargetAlone) {
   writeFile(file("a.txt"), kPage1);
@@ -148,15 +131,15 @@ TEST_F(SafetyE2E, ResultKeepsThePermissionBitsOfTheTarget) {
     writeFile(file("a.txt"), kPage1);
     ASSERT_EQ(::chmod(file("a.txt").c_str(), mode), 0);
     ASSERT_EQ(tranko({"-i1", "-o2", "a.txt"}).status, 0);
-    EXPECT_EQ(modeOf("a.txt"), mode);
+    EXPECT_EQ(modeOf(file("a.txt")), mode);
     EXPECT_EQ(readFile(file("a.txt")), kPage2);
   }
   // A new target gets 0666 less the umask; a failed run's result stays private.
   ASSERT_EQ(tranko({"-i1", "-o2", "a.txt", "new"}, {.umask = 027}).status, 0);
-  EXPECT_EQ(modeOf("new"), 0640u);
+  EXPECT_EQ(modeOf(file("new")), 0640u);
   writeFile(file("clash"), bytes({0x80}));
   ASSERT_EQ(tranko({"-i2", "-o1", "clash", "kept"}).status, 6);
-  EXPECT_EQ(modeOf("TRANKO.#$-"), 0644u);
+  EXPECT_EQ(modeOf(file("TRANKO.#$-")), 0644u);
 }
 
 }  // namespace

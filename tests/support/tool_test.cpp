@@ -1,6 +1,14 @@
 #include "support/tool_test.h"
 
+#include <sys/stat.h>
+
 namespace tranko::testing {
+
+mode_t modeOf(const std::string& path) {
+  struct stat info;
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
 
 ToolTest::ToolTest() : dir_(std::make_unique<ScratchDirectory>()) {}
 
@@ -16,6 +24,11 @@ std::string ToolTest::convert(const std::string& input, std::vector<std::string>
   const ToolResult result = tranko(args);
   EXPECT_EQ(result.status, expectedStatus) << ::testing::PrintToString(args) << result.output;
   return exists(file("out")) ? readFile(file("out")) : std::string();
+}
+
+void ToolTest::renewDirectory() {
+  dir_.reset();
+  dir_ = std::make_unique<ScratchDirectory>();
 }
 
 }  // namespace tranko::testing

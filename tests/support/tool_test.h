@@ -1,8 +1,9 @@
 // The fixture of the end-to-end tests: a scratch directory of the test's own,
-// and the built program run in it.
+// the built program run in it, and the fixtures that several suites share.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <memory>
 #include <string>
@@ -11,6 +12,13 @@
 #include "support/run_tool.h"
 
 namespace tranko::testing {
+
+// One line in page 1, and the same line in page 2: z, z caron, l, t caron.
+inline const std::string kPage1 = bytes({'z', 0x91, 'l', 0x9F, '\r', '\n'});
+inline const std::string kPage2 = bytes({'z', 0xA7, 'l', 0x9C, '\r', '\n'});
+
+// The permission bits of the entry at `path`; of a link itself, not of its target.
+mode_t modeOf(const std::string& path);
 
 class ToolTest : public ::testing::Test {
  protected:
@@ -27,6 +35,10 @@ class ToolTest : public ::testing::Test {
 
   const std::string& directory() const { return dir_->path(); }
   std::string file(const std::string& name) const { return dir_->file(name); }
+
+  // Replaces the scratch directory with a fresh, empty one, for a test that
+  // runs each of its cases from nothing.
+  void renewDirectory();
 
  private:
   std::unique_ptr<ScratchDirectory> dir_;
