@@ -1,9 +1,10 @@
 // Faults injected into runs of the built program, one at a time: a disk that
 // fills up, a temporary file that cannot be created, an input that cannot be
-// read or shrinks while it is read, a process killed part-way, and hostile
-// file names. Whatever happens, the input and an existing target keep every
-// byte, the status and the message say what went wrong, and the temporary
-// file holds exactly what had been written when the fault struck.
+// opened or shrinks while it is read, a target that is a directory, a process
+// killed part-way, and hostile file names. Whatever happens, the input and an
+// existing target keep every byte, the status and the message say what went
+// wrong, and the temporary file holds exactly what had been written when the
+// fault struck.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ptrace.h>
@@ -85,74 +86,197 @@ std::set<std::string> entriesOf(const std::string& directory) {
   return failure;
 }
 
-// The file-size limit of the child stands for a full disk: a write reaches the
-// limit, the next one fails. Each case puts the limit at a different point of
-// the output; the temporary file must hold the output up to that point.
-TEST_F(FaultsE2E, DiskFullAtEveryPointOfTheOutput) {
-  struct Case {
-    const char* where;
-    std::uint64_t limit;
-    std::string input;
-    std::string outputPage;
-    bool inPlace;
-    std::string result;  // the complete output the run would have written
+// What a case makes in the scratch directory before the run, in this order.
+enum EntryKind { kFile, kDirectory, kLink, kFifo, kReadOnly };
+struct Entry {
+  EntryKind kind;
+  std::string name;
+  std::string content;  // the bytes of a file, where a link points
+};
+
+struct FailureCase {
+  std::string what;
+  std::vector<Entry> before;
+  std::vector<std::string> args;
+  std::optional<std::uint64_t> fileSizeLimit;  // stands for a full disk
+  int status;
+  std::string message;
+  // The files that must then hold exactly these bytes. Besides them the
+  // directory must hold what the case made before the run, and nothing else.
+  std::vector<std::pair<std::string, std::string>> after;
+  std::vector<std::pair<std::string, mode_t>> modes;  // permission bits of entries afterwards
+  bool needsPermissions = false;                      // root is not bound by them
+};
+
+std::string normalName(const std::string& name) {
+  return std::filesystem::path(name).lexically_normal().string();
+}
+
+// A run that fails at the write, at the creation of the temporary file, at
+// the opening of the input, or at the final rename: the status and the
+// message say which, the input and an existing target keep every byte, and
+// nothing is left behind but what the case lists.
+TEST_F(FaultsE2E, EveryFailureKeepsTheFilesAndSaysWhatWentWrong) {
+  // The file-size limit of the child stands for a full disk: a write reaches
+  // the limit, the next one fails. The temporary file must hold the output up
+  // to that point, `result` being the complete output the run would have
+  // written.
+  const auto diskFull = [](const std::string& where, std::uint64_t limit, const std::string& input,
+                           const std::string& outputPage, bool inPlace, const std::string& result) {
+    EXPECT_LT(limit, result.size()) << where;  // else the disk would not fill up
+    FailureCase c = {
+        .what = "a full disk " + where,
+        .before = {{kFile, "a.txt", input}},
+        .args = {"-i1", outputPage, "a.txt"},
+        .fileSizeLimit = limit,
+        .status = 6,
+        .message = kWriteFailure,
+        .after = {{"a.txt", input}, {kTemporary, result.substr(0, limit)}},
+        .modes = {{kTemporary, 0600}},  // never finished, so never opened up
+    };
+    if (!inPlace) {
+      c.before.push_back({kFile, "b.txt", kOldTarget});
+      c.args.push_back("b.txt");
+      c.after.push_back({"b.txt", kOldTarget});
+    }
+    return c;
   };
   const std::string preamble(kPreamble);
-  const std::vector<Case> cases = {
-      {"before the first byte", 0, kThreeBlocks, "-o2", false, kThreeBlocksConverted},
-      {"inside the first block", 1000, kThreeBlocks, "-o2", true, kThreeBlocksConverted},
-      {"at the end of the first block", 60000, kThreeBlocks, "-o2", false, kThreeBlocksConverted},
-      {"inside the last block", 140000, kThreeBlocks, "-o2", true, kThreeBlocksConverted},
-      {"inside the TeX preamble", 100, "", "-o0", false, preamble},
-      {"right after the TeX preamble", 348, repeat(kPage1, 100), "-o0", true,
-       preamble + repeat(kTeX, 100)},
+  // Names that look like an option and like format strings.
+  const std::string hostile = "./-x %s\n";
+  const std::vector<FailureCase> cases = {
+      diskFull("before the first byte", 0, kThreeBlocks, "-o2", false, kThreeBlocksConverted),
+      diskFull("inside the first block", 1000, kThreeBlocks, "-o2", true, kThreeBlocksConverted),
+      diskFull("at the end of the first block", 60000, kThreeBlocks, "-o2", false,
+               kThreeBlocksConverted),
+      diskFull("inside the second of two blocks", 65536, repeat(kPage1, 20000), "-o2", false,
+               repeat(kPage2, 20000)),
+      diskFull("inside the last block", 140000, kThreeBlocks, "-o2", true, kThreeBlocksConverted),
+      diskFull("inside the TeX preamble", 100, "", "-o0", false, preamble),
+      diskFull("right after the TeX preamble", 348, repeat(kPage1, 100), "-o0", true,
+               preamble + repeat(kTeX, 100)),
+
+      {.what = "the temporary name taken by a directory",
+       .before = {{kFile, "a.txt", kPage1},
+                  {kDirectory, kTemporary},
+                  {kFile, "TRANKO.#$-/inside", "x"}},
+       .args = {"-i1", "-o2", "a.txt"},
+       .status = 6,
+       .message = kCreateFailure,
+       .after = {{"a.txt", kPage1}, {"TRANKO.#$-/inside", "x"}}},
+      {.what = "the temporary file in a directory that does not exist",
+       .before = {{kFile, "a.txt", kPage1}},
+       .args = {"-i1", "-o2", "a.txt", "missing/b.txt"},
+       .status = 6,
+       .message = kCreateFailure,
+       .after = {{"a.txt", kPage1}}},
+      {.what = "the temporary file beside a target in a directory that is not writable",
+       .before = {{kFile, "a.txt", kPage1},
+                  {kDirectory, "locked"},
+                  {kFile, "locked/b.txt", kPage1},
+                  {kReadOnly, "locked"}},
+       .args = {"-i1", "-o2", "a.txt", "locked/b.txt"},
+       .status = 6,
+       .message = kCreateFailure,
+       .after = {{"a.txt", kPage1}, {"locked/b.txt", kPage1}},
+       .needsPermissions = true},
+      {.what = "the temporary file beside an input converted in place in a directory that is not "
+               "writable",
+       .before = {{kFile, "a.txt", kPage1},
+                  {kDirectory, "locked"},
+                  {kFile, "locked/b.txt", kPage1},
+                  {kReadOnly, "locked"}},
+       .args = {"-i1", "-o2", "locked/b.txt"},
+       .status = 6,
+       .message = kCreateFailure,
+       .after = {{"a.txt", kPage1}, {"locked/b.txt", kPage1}},
+       .needsPermissions = true},
+
+      {.what = "an input that is a directory",
+       .before = {{kDirectory, "folder"}},
+       .args = {"-i1", "-o2", "folder"},
+       .status = 3,
+       .message = "Cannot open input file folder: Is a directory\r\n"},
+      {.what = "an input that is a directory of a hostile name, named verbatim",
+       .before = {{kDirectory, hostile}},
+       .args = {"-i1", "-o2", hostile},
+       .status = 3,
+       .message = "Cannot open input file ./-x %s\n: Is a directory\r\n"},
+      {.what = "an input that is a dangling link, in place",
+       .before = {{kLink, "dangling", "nowhere"}},
+       .args = {"-i1", "-o2", "dangling"},
+       .status = 3,
+       .message = "Cannot open input file dangling: No such file or directory\r\n"},
+      {.what = "an input that is a dangling link, into an existing target",
+       .before = {{kLink, "dangling", "nowhere"}, {kFile, "b.txt", kOldTarget}},
+       .args = {"-i1", "-o2", "dangling", "b.txt"},
+       .status = 3,
+       .message = "Cannot open input file dangling: No such file or directory\r\n",
+       .after = {{"b.txt", kOldTarget}}},
+      {.what = "an input that is a FIFO",
+       .before = {{kFifo, "fifo"}},
+       .args = {"-i1", "-o2", "fifo"},
+       .status = 3,
+       .message = "Cannot open input file fifo: not a regular file\r\n"},
+
+      {.what = "a target that is a directory",
+       .before = {{kFile, "a.txt", kPage1}, {kDirectory, "target"}},
+       .args = {"-i1", "-o2", "a.txt", "target"},
+       .status = 6,
+       .message = "Cannot rename TRANKO.#$- to target: Is a directory\r\n",
+       .after = {{kTemporary, kPage2}, {"a.txt", kPage1}}},
+      {.what = "a target that is a directory of a hostile name, in a folder of one, named verbatim",
+       .before = {{kDirectory, hostile},
+                  {kDirectory, hostile + "/%n target"},
+                  {kFile, "a.txt", kPage1}},
+       .args = {"-i1", "-o2", "a.txt", hostile + "/%n target"},
+       .status = 6,
+       .message = "Cannot rename ./-x %s\n/TRANKO.#$- to ./-x %s\n/%n target: Is a directory\r\n",
+       .after = {{hostile + "/" + kTemporary, kPage2}, {"a.txt", kPage1}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.where);
-    ASSERT_LT(c.limit, c.result.size());
+  ASSERT_FALSE(HasFailure()) << "the table of cases is wrong";
+  std::vector<std::string> leftOut;
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsPermissions && ::geteuid() == 0) {
+      leftOut.push_back(c.what);
+      continue;
+    }
     renewDirectory();
-    writeFile(file("a.txt"), c.input);
-    std::vector<std::string> args = {"-i1", c.outputPage, "a.txt"};
-    if (!c.inPlace) {
-      writeFile(file("b.txt"), kOldTarget);
-      args.push_back("b.txt");
+    std::set<std::string> entries;
+    for (const Entry& entry : c.before) {
+      const std::string path = file(entry.name);
+      switch (entry.kind) {
+        case kFile:
+          writeFile(path, entry.content);
+          break;
+        case kDirectory:
+          ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << entry.name;
+          break;
+        case kLink:
+          ASSERT_EQ(::symlink(entry.content.c_str(), path.c_str()), 0) << entry.name;
+          break;
+        case kFifo:
+          ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << entry.name;
+          break;
+        case kReadOnly:
+          ASSERT_EQ(::chmod(path.c_str(), 0555), 0) << entry.name;
+          break;
+      }
+      entries.insert(normalName(entry.name));
     }
-    const ToolResult result = tranko(args, {.fileSizeLimit = c.limit});
-    EXPECT_EQ(result.status, 6);
-    EXPECT_EQ(result.output, kWriteFailure);
-    EXPECT_TRUE(holds(file("a.txt"), c.input));
-    if (!c.inPlace) {
-      EXPECT_TRUE(holds(file("b.txt"), kOldTarget));
-    }
-    EXPECT_TRUE(holds(file(kTemporary), c.result.substr(0, c.limit)));
-    EXPECT_EQ(modeOf(file(kTemporary)), 0600u);  // never finished, so never opened up
+    for (const auto& [name, content] : c.after) entries.insert(normalName(name));
+
+    const ToolResult result = tranko(c.args, {.fileSizeLimit = c.fileSizeLimit});
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.output, c.message);
+    for (const auto& [name, content] : c.after) EXPECT_TRUE(holds(file(name), content));
+    for (const auto& [name, mode] : c.modes) EXPECT_EQ(modeOf(file(name)), mode) << name;
+    EXPECT_EQ(entriesOf(directory()), entries);
   }
-}
-
-TEST_F(FaultsE2E, TemporaryFileInADirectoryThatDoesNotExist) {
-  writeFile(file("a.txt"), kPage1);
-  const ToolResult result = tranko({"-i1", "-o2", "a.txt", "missing/b.txt"});
-  EXPECT_EQ(result.status, 6);
-  EXPECT_EQ(result.output, kCreateFailure);
-  EXPECT_TRUE(holds(file("a.txt"), kPage1));
-  EXPECT_EQ(entriesOf(directory()), std::set<std::string>{"a.txt"});
-}
-
-TEST_F(FaultsE2E, TemporaryFileInADirectoryThatIsNotWritable) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  writeFile(file("a.txt"), kPage1);
-  ASSERT_EQ(::mkdir(file("locked").c_str(), 0755), 0);
-  writeFile(file("locked/b.txt"), kPage1);
-  ASSERT_EQ(::chmod(file("locked").c_str(), 0555), 0);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"-i1", "-o2", "a.txt", "locked/b.txt"},
-        std::vector<std::string>{"-i1", "-o2", "locked/b.txt"}}) {
-    const ToolResult result = tranko(args);
-    EXPECT_EQ(result.status, 6) << ::testing::PrintToString(args);
-    EXPECT_EQ(result.output, kCreateFailure);
-    EXPECT_TRUE(holds(file("a.txt"), kPage1));
-    EXPECT_TRUE(holds(file("locked/b.txt"), kPage1));
-    EXPECT_EQ(entriesOf(directory()), (std::set<std::string>{"a.txt", "locked", "locked/b.txt"}));
+  if (!leftOut.empty() && !HasFailure()) {
+    GTEST_SKIP() << "permissions do not bind root: " << leftOut.size() << " of " << cases.size()
+                 << " cases left out, the others passed: " << ::testing::PrintToString(leftOut);
   }
 }
 
@@ -346,16 +470,10 @@ TEST_F(FaultsE2E, TemporaryFileReplacedByAnotherRun) {
   }
 }
 
+// A dangling link as the target: the result takes the link's name; the file
+// it points at is not made. (As the input, see the table of failures.)
 TEST_F(FaultsE2E, DanglingLinksAreNeverFollowedToCreateAFile) {
   ASSERT_EQ(::symlink("nowhere", file("dangling").c_str()), 0);
-  writeFile(file("b.txt"), kOldTarget);
-  // As the input: nothing to read, and the target stays as it was.
-  const ToolResult result = tranko({"-i1", "-o2", "dangling", "b.txt"});
-  EXPECT_EQ(result.status, 3);
-  EXPECT_EQ(result.output, "Cannot open input file dangling: No such file or directory\r\n");
-  EXPECT_TRUE(holds(file("b.txt"), kOldTarget));
-  EXPECT_EQ(entriesOf(directory()), (std::set<std::string>{"b.txt", "dangling"}));
-  // As the target: the result takes the link's name; the file it points at is not made.
   writeFile(file("a.txt"), kPage1);
   EXPECT_EQ(tranko({"-i1", "-o2", "a.txt", "dangling"}).status, 0);
   EXPECT_FALSE(std::filesystem::is_symlink(file("dangling")));
@@ -404,23 +522,6 @@ TEST_F(FaultsE2E, HostileNamesConvertLikeAnyOther) {
     }
     EXPECT_EQ(entriesOf(directory()), expected);
   }
-}
-
-TEST_F(FaultsE2E, HostileNamesAppearVerbatimInMessages) {
-  const std::string folder = "./-x %s\n";
-  ASSERT_EQ(::mkdir(file(folder).c_str(), 0755), 0);
-  ToolResult result = tranko({"-i1", "-o2", folder});
-  EXPECT_EQ(result.status, 3);
-  EXPECT_EQ(result.output, "Cannot open input file ./-x %s\n: Is a directory\r\n");
-
-  writeFile(file("a.txt"), kPage1);
-  ASSERT_EQ(::mkdir(file(folder + "/%n target").c_str(), 0755), 0);
-  result = tranko({"-i1", "-o2", "a.txt", folder + "/%n target"});
-  EXPECT_EQ(result.status, 6);
-  EXPECT_EQ(result.output,
-            "Cannot rename ./-x %s\n/TRANKO.#$- to ./-x %s\n/%n target: Is a directory\r\n");
-  EXPECT_TRUE(holds(file(folder + "/" + kTemporary), kPage2));
-  EXPECT_TRUE(holds(file("a.txt"), kPage1));
 }
 
 }  // namespace

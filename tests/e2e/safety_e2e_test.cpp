@@ -1,5 +1,8 @@
-// What the program does to the files around it when something is in the way:
-// the input and an existing target must survive whatever happens.
+// The temporary file's name among the user's files: links and files already
+// under it, an input or an output of that name; and the permission bits the
+// result gets. The input and an existing target must survive whatever
+// happens. Runs that fail at a write, at creating the temporary file, at
+// opening the input or at the final rename are in the fault suite's table.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,63 +70,6 @@ TEST_F(SafetyE2E, OutputNamedLikeTheTemporaryFileKeepsTheResult) {
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(readFile(file("TRANKO.#$-")), kPage2);
   EXPECT_EQ(readFile(file("a.txt")), kPage1);
-}
-
-TEST_F(SafetyE2E, TargetThatIsADirectoryKeepsTheResultUnderTheTemporaryName) {
-  writeFile(file("a.txt"), kPage1);
-  ASSERT_EQ(::mkdir(file("target").c_str(), 0755), 0);
-  const auto result = tranko({"-i1", "-o2", "a.txt", "target"});
-  EXPECT_EQ(result.status, 6);
-  EXPECT_EQ(result.output, "Cannot rename TRANKO.#$- to target: Is a directory\r\n");
-  EXPECT_EQ(readFile(file("TRANKO.#$-")), kPage2);
-  EXPECT_EQ(readFile(file("a.txt")), kPage1);
-}
-
-TEST_F(SafetyE2E, TemporaryFileThatCannotBeCreated) {
-  writeFile(file("a.txt"), kPage1);
-  ASSERT_EQ(::mkdir(file("TRANKO.#$-").c_str(), 0755), 0);  // the name is taken by a directory
-  writeFile(file("TRANKO.#$-/inside"), "x");
-  const auto result = tranko({"-i1", "-o2", "a.txt"});
-  EXPECT_EQ(result.status, 6);
-  EXPECT_EQ(result.output, "Write device error - cannot create the output file.\r\n");
-  EXPECT_EQ(readFile(file("a.txt")), kPage1);
-  EXPECT_EQ(readFile(file("TRANKO.#$-/inside")), "x");
-}
-
-TEST_F(SafetyE2E, InputThatCannotBeOpenedOrSized) {
-  ASSERT_EQ(::mkdir(file("folder").c_str(), 0755), 0);
-  ASSERT_EQ(::symlink("nowhere", file("dangling").c_str()), 0);
-  ASSERT_EQ(::mkfifo(file("fifo").c_str(), 0644), 0);
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"folder", "Cannot open input file folder: Is a directory\r\n"},
-      {"dangling", "Cannot open input file dangling: No such file or directory\r\n"},
-      {"fifo", "Cannot open input file fifo: not a regular file\r\n"},
-  };
-  for (const auto& [name, message] : cases) {
-    const auto result = tranko({"-i1", "-o2", name});
-    EXPECT_EQ(result.status, 3) << name;
-    EXPECT_EQ(result.output, message);
-    EXPECT_FALSE(exists(file("TRANKO.#$-"))) << name;
-  }
-}
-
-// A disk that fills up during the conversion: a file size limit on the child,
-// with SIGXFSZ ignored so that the write reports the failure.
-TEST_F(SafetyE2E, AWriteThatFailsPartWayLeavesTheTargetWhole) {
-  std::string input;
-  for (int i = 0; i < 20000; ++i) input += kPage1;
-  writeFile(file("a.txt"), input);
-  writeFile(file("b.txt"), "old target");
-  const auto result = tranko({"-i1", "-o2", "a.txt", "b.txt"}, {.fileSizeLimit = 65536});
-  EXPECT_EQ(result.status, 6);
-  EXPECT_EQ(result.output, "Write device error - space ?\r\n");
-  EXPECT_EQ(readFile(file("b.txt")), "old target");
-  EXPECT_EQ(readFile(file("a.txt")), input);
-  std::string expected;
-  for (int i = 0; i < 20000; ++i) expected += kPage2;
-  const std::string saved = readFile(file("TRANKO.#$-"));  // what fitted under the limit
-  EXPECT_EQ(saved.size(), 65536u);
-  EXPECT_EQ(saved, expected.substr(0, saved.size()));
 }
 
 TEST_F(SafetyE2E, ResultKeepsThePermissionBitsOfTheTarget) {
