@@ -80,7 +80,8 @@ TEST_F(SafetyE2E, ResultKeepsThePermissionBitsOfTheTarget) {
     EXPECT_EQ(modeOf(file("a.txt")), mode);
     EXPECT_EQ(readFile(file("a.txt")), kPage2);
   }
-  // A new target gets 0666 less the umask; a failed run's result stays private.
+  // A new target gets 0666 less the umask; a finished result kept under the
+  // temporary name, as after collisions, gets the bits the target would have had.
   ASSERT_EQ(tranko({"-i1", "-o2", "a.txt", "new"}, {.umask = 027}).status, 0);
   EXPECT_EQ(modeOf(file("new")), 0640u);
   writeFile(file("clash"), bytes({0x80}));
