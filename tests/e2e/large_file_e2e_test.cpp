@@ -4,51 +4,19 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <stdexcept>
 
 #include "codepages/code_tables.h"
-#include "support/run_tool.h"
+#include "support/tool_test.h"
 
 namespace tranko {
 namespace {
 
 using testing::bytes;
-using testing::runTool;
 
-// A scratch directory on a file system with room for `needed` bytes:
-// /dev/shm when it has the room (memory is fastest), else the system's
-// temporary directory. Empty when neither has it.
-class RoomyDirectory {
- public:
-  explicit RoomyDirectory(std::uint64_t needed) {
-    for (const std::string& base :
-         {std::string("/dev/shm"), std::filesystem::temp_directory_path().string()}) {
-      struct statvfs info;
-      if (::statvfs(base.c_str(), &info) != 0) continue;
-      if (static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize < needed) continue;
-      std::string pattern = base + "/tranko-large-XXXXXX";
-      if (::mkdtemp(pattern.data()) == nullptr) continue;
-      path_ = pattern;
-      return;
-    }
-  }
-  ~RoomyDirectory() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  RoomyDirectory(const RoomyDirectory&) = delete;
-  RoomyDirectory& operator=(const RoomyDirectory&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using LargeFile = testing::ToolTest;
 
 std::string readAt(int fd, std::uint64_t offset, std::size_t count) {
   std::string data(count, '\0');
@@ -62,7 +30,7 @@ std::string readAt(int fd, std::uint64_t offset, std::size_t count) {
 // every NUL byte is; it makes no collision.
 static_assert(buildDecodeTable(1)[0xB0] == 0 && buildLetterByteTable(2)[0xB0] == 0);
 
-TEST(LargeFile, InputAboveFourGiBConvertsCompletelyWithItsCountInFull) {
+TEST_F(LargeFile, InputAboveFourGiBConvertsCompletelyWithItsCountInFull) {
   const std::uint64_t size = (std::uint64_t{1} << 32) + 1000;  // and no whole number of blocks
   const std::string head = bytes({'C', 0x80, 'e', 0x82, 0xB0, '\r', '\n'});
   const std::string tail = bytes({0xB0, 'z', 0x91, 'l', 0x9F, '\r', '\n'});
@@ -71,10 +39,11 @@ TEST(LargeFile, InputAboveFourGiBConvertsCompletelyWithItsCountInFull) {
   const std::uint64_t counted = size - head.size() - tail.size() + 2;  // the NULs and the 0xB0s
   ASSERT_GT(counted, 4294967295u);
 
-  RoomyDirectory dir(size + (std::uint64_t{64} << 20));
-  if (dir.path().empty()) GTEST_SKIP() << "no file system has " << size << " bytes free";
+  if (!renewDirectoryWithRoom(size + (std::uint64_t{64} << 20))) {
+    GTEST_SKIP() << "no file system has " << size << " bytes free";
+  }
 
-  const std::string input = dir.file("big.in");
+  const std::string input = file("big.in");
   {
     const int fd = ::open(input.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
@@ -84,13 +53,13 @@ TEST(LargeFile, InputAboveFourGiBConvertsCompletelyWithItsCountInFull) {
     ASSERT_EQ(::close(fd), 0);
   }
 
-  const auto result = runTool({"-i1", "-o2", "big.in", "big.out"}, {.directory = dir.path()});
+  const auto result = tranko({"-i1", "-o2", "big.in", "big.out"});
   EXPECT_EQ(result.status, 5);
   EXPECT_EQ(result.output, "Warning: " + std::to_string(counted) +
                                " non-alphabet character(s) in input file.\r\n"
                                "        (They are unchanged.)\r\n");
 
-  const int fd = ::open(dir.file("big.out").c_str(), O_RDONLY);
+  const int fd = ::open(file("big.out").c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   struct stat info;
   ASSERT_EQ(::fstat(fd, &info), 0);
@@ -101,7 +70,7 @@ TEST(LargeFile, InputAboveFourGiBConvertsCompletelyWithItsCountInFull) {
   const std::uint64_t mark = std::uint64_t{1} << 32;
   EXPECT_EQ(readAt(fd, mark - 4096, 4596), std::string(4596, '\0'));  // the tail starts later
   ::close(fd);
-  EXPECT_FALSE(testing::exists(dir.file("TRANKO.#$-")));
+  EXPECT_FALSE(testing::exists(file("TRANKO.#$-")));
 }
 
 }  // namespace

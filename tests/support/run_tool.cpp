@@ -70,9 +70,12 @@ ToolResult runTool(const std::vector<std::string>& args, const ToolOptions& opti
   return result;
 }
 
-ScratchDirectory::ScratchDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tranko-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+ScratchDirectory::ScratchDirectory()
+    : ScratchDirectory(std::filesystem::temp_directory_path().string()) {}
+
+ScratchDirectory::ScratchDirectory(const std::string& base) {
+  std::string pattern = base + "/tranko-test-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp in " + base);
   path_ = pattern;
 }
 

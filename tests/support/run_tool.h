@@ -42,10 +42,13 @@ std::string readAll(int fd);
 // Runs the built program with these arguments.
 ToolResult runTool(const std::vector<std::string>& args, const ToolOptions& options);
 
-// A fresh directory under the system's temporary directory, removed at the end.
+// A fresh directory, removed at the end with everything in it.
 class ScratchDirectory {
  public:
+  // Under the system's temporary directory.
   ScratchDirectory();
+  // Under `base`; throws when it cannot be made there.
+  explicit ScratchDirectory(const std::string& base);
   ~ScratchDirectory();
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;

@@ -1,6 +1,10 @@
 #include "support/tool_test.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <filesystem>
+#include <stdexcept>
 
 namespace tranko::testing {
 
@@ -29,6 +33,22 @@ std::string ToolTest::convert(const std::string& input, std::vector<std::string>
 void ToolTest::renewDirectory() {
   dir_.reset();
   dir_ = std::make_unique<ScratchDirectory>();
+}
+
+bool ToolTest::renewDirectoryWithRoom(std::uint64_t room) {
+  for (const std::string& base :
+       {std::string("/dev/shm"), std::filesystem::temp_directory_path().string()}) {
+    struct statvfs info;
+    if (::statvfs(base.c_str(), &info) != 0) continue;
+    if (static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize < room) continue;
+    try {
+      dir_ = std::make_unique<ScratchDirectory>(base);
+      return true;
+    } catch (const std::runtime_error&) {
+      continue;
+    }
+  }
+  return false;
 }
 
 }  // namespace tranko::testing

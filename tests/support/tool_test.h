@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ class ToolTest : public ::testing::Test {
   // Replaces the scratch directory with a fresh, empty one, for a test that
   // runs each of its cases from nothing.
   void renewDirectory();
+  // The same on a file system with `room` bytes free: /dev/shm when it has
+  // the room (memory is fastest), else the system's temporary directory.
+  // False, with the directory left as it was, when neither has the room.
+  bool renewDirectoryWithRoom(std::uint64_t room);
 
  private:
   std::unique_ptr<ScratchDirectory> dir_;
