@@ -12,14 +12,12 @@
 #include <tuple>
 #include <vector>
 
-#include "support/run_tool.h"
+#include "support/tool_test.h"
 
 namespace tranko {
 namespace {
 
 using testing::readFile;
-using testing::runTool;
-using testing::ScratchDirectory;
 using testing::writeFile;
 
 const std::string kExamples = std::string(TRANKO_SOURCE_DIR) + "/examples/";
@@ -61,7 +59,9 @@ std::string testName(std::string_view text) {
   return name;
 }
 
-class ExamplePair : public ::testing::TestWithParam<std::tuple<std::size_t, std::size_t>> {};
+class ExamplePair : public testing::ToolTest,
+                    public ::testing::WithParamInterface<std::tuple<std::size_t, std::size_t>> {};
+using Examples = testing::ToolTest;
 
 // Pairs of a page with itself are included: a byte page and UTF-8 stay as they
 // are, and TeX read and written again comes out in the same sequences under
@@ -69,14 +69,12 @@ class ExamplePair : public ::testing::TestWithParam<std::tuple<std::size_t, std:
 TEST_P(ExamplePair, ConvertsIntoTheShippedFileOfTheOtherPage) {
   const Page& from = kPages[std::get<0>(GetParam())];
   const Page& to = kPages[std::get<1>(GetParam())];
-  ScratchDirectory dir;
-  writeFile(dir.file("in"), example(from.file));
+  writeFile(file("in"), example(from.file));
   const auto result =
-      runTool({"-i:" + std::string(from.name), "-o:" + std::string(to.name), "in", "out"},
-              {.directory = dir.path()});
+      tranko({"-i:" + std::string(from.name), "-o:" + std::string(to.name), "in", "out"});
   EXPECT_EQ(result.status, 0) << result.output;
   EXPECT_EQ(result.output, "");
-  EXPECT_EQ(readFile(dir.file("out")), example(to.file));
+  EXPECT_EQ(readFile(file("out")), example(to.file));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPages, ExamplePair,
@@ -90,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(AllPages, ExamplePair,
 // Every number and name of a page, in either form of the option and in any
 // case, selects that page: as output it writes the page's shipped file, and as
 // input it reads it.
-TEST(Examples, EveryNameOfAPageSelectsIt) {
+TEST_F(Examples, EveryNameOfAPageSelectsIt) {
   const std::string page2 = example(page("pc2").file);
   for (const Page& p : kPages) {
     const std::string shipped = example(p.file);
@@ -98,15 +96,15 @@ TEST(Examples, EveryNameOfAPageSelectsIt) {
       for (const std::string_view form : {":", ""}) {
         const std::string name = std::string(form) + std::string(spelling);
         SCOPED_TRACE("page " + std::string(spelling) + ", option form -o" + name);
-        ScratchDirectory dir;
-        writeFile(dir.file("page2"), page2);
-        writeFile(dir.file("in"), shipped);
-        const auto out = runTool({"-i2", "-o" + name, "page2", "out"}, {.directory = dir.path()});
+        renewDirectory();
+        writeFile(file("page2"), page2);
+        writeFile(file("in"), shipped);
+        const auto out = tranko({"-i2", "-o" + name, "page2", "out"});
         EXPECT_EQ(out.status, 0) << out.output;
-        EXPECT_EQ(readFile(dir.file("out")), shipped);
-        const auto in = runTool({"-i" + name, "-o2", "in", "back"}, {.directory = dir.path()});
+        EXPECT_EQ(readFile(file("out")), shipped);
+        const auto in = tranko({"-i" + name, "-o2", "in", "back"});
         EXPECT_EQ(in.status, 0) << in.output;
-        EXPECT_EQ(readFile(dir.file("back")), page2);
+        EXPECT_EQ(readFile(file("back")), page2);
       }
     }
   }

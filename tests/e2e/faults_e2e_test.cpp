@@ -116,7 +116,8 @@ std::string normalName(const std::string& name) {
 // the opening of the input, or at the final rename: the status and the
 // message say which, the input and an existing target keep every byte, and
 // nothing is left behind but what the case lists.
-TEST_F(FaultsE2E, EveryFailureKeepsTheFilesAndSaysWhatWentWrong) {
+// Every failure with the entries before it, the run, and what must hold after it.
+std::vector<FailureCase> failureCases() {
   // The file-size limit of the child stands for a full disk: a write reaches
   // the limit, the next one fails. The temporary file must hold the output up
   // to that point, `result` being the complete output the run would have
@@ -234,14 +235,21 @@ TEST_F(FaultsE2E, EveryFailureKeepsTheFilesAndSaysWhatWentWrong) {
        .message = "Cannot rename ./-x %s\n/TRANKO.#$- to ./-x %s\n/%n target: Is a directory\r\n",
        .after = {{hostile + "/" + kTemporary, kPage2}, {"a.txt", kPage1}}},
   };
+  return cases;
+}
+
+class FailureTable : public testing::ToolTest {
+ protected:
+  // Runs the cases that do or do not need permissions to bind.
+  void expectFailures(bool withPermissions);
+};
+
+void FailureTable::expectFailures(bool withPermissions) {
+  const std::vector<FailureCase> cases = failureCases();
   ASSERT_FALSE(HasFailure()) << "the table of cases is wrong";
-  std::vector<std::string> leftOut;
   for (const FailureCase& c : cases) {
+    if (c.needsPermissions != withPermissions) continue;
     SCOPED_TRACE(c.what);
-    if (c.needsPermissions && ::geteuid() == 0) {
-      leftOut.push_back(c.what);
-      continue;
-    }
     renewDirectory();
     std::set<std::string> entries;
     for (const Entry& entry : c.before) {
@@ -274,10 +282,15 @@ TEST_F(FaultsE2E, EveryFailureKeepsTheFilesAndSaysWhatWentWrong) {
     for (const auto& [name, mode] : c.modes) EXPECT_EQ(modeOf(file(name)), mode) << name;
     EXPECT_EQ(entriesOf(directory()), entries);
   }
-  if (!leftOut.empty() && !HasFailure()) {
-    GTEST_SKIP() << "permissions do not bind root: " << leftOut.size() << " of " << cases.size()
-                 << " cases left out, the others passed: " << ::testing::PrintToString(leftOut);
-  }
+}
+
+TEST_F(FailureTable, EveryFailureKeepsTheFilesAndSaysWhatWentWrong) {
+  expectFailures(false);
+}
+
+TEST_F(FailureTable, DirectoriesThatCannotBeWrittenKeepTheFilesToo) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  expectFailures(true);
 }
 
 // What a traced child is about to do: read or write the file at `path` (as

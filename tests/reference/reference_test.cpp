@@ -12,7 +12,7 @@
 #include "run/buffers.h"
 #include "run/conversion.h"
 #include "run/conversion_tables.h"
-#include "support/run_tool.h"
+#include "support/tool_test.h"
 #include "tex/preamble.h"
 #include "tex/tex_decoder.h"
 #include "tex/tex_encoder.h"
@@ -21,8 +21,6 @@ namespace tranko {
 namespace {
 
 using testing::readFile;
-using testing::runTool;
-using testing::ScratchDirectory;
 using testing::writeFile;
 
 // Text that exercises every path: ASCII runs, letters and other bytes of
@@ -185,21 +183,22 @@ TEST(ReferenceTest, KernelsAgreeWithTheBlockFunctionsOnEveryPagePairAndOption) {
   }
 }
 
-TEST(ReferenceTest, TheProgramAgreesWithTheBlockFunctionsOnEveryPagePairAndOption) {
-  ScratchDirectory dir;
+using ReferenceE2E = testing::ToolTest;
+
+TEST_F(ReferenceE2E, TheProgramAgreesWithTheBlockFunctionsOnEveryPagePairAndOption) {
   std::mt19937 random(2026);
   const std::string text = randomText(random, 2 * 60000 + 4321);
-  writeFile(dir.file("in"), text);
+  writeFile(file("in"), text);
   for (const RunSettings& settings : everyConversion()) {
     const std::vector<std::string> args = argumentsOf(settings);
     const std::string what = ::testing::PrintToString(args);
     const reference::Conversion expected = reference::convert(settings, text);
     std::ostringstream messages;
     const int status = reportCounts(expected.counts, settings.outputPage, messages);
-    const auto result = runTool(args, {.directory = dir.path()});
+    const auto result = tranko(args);
     ASSERT_EQ(result.status, status) << what;
     ASSERT_EQ(result.output, messages.str()) << what;
-    const std::string produced = readFile(dir.file(result.status == 6 ? "TRANKO.#$-" : "out"));
+    const std::string produced = readFile(file(result.status == 6 ? "TRANKO.#$-" : "out"));
     ASSERT_EQ(produced, expected.output) << what;
   }
 }
