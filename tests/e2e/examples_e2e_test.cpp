@@ -61,7 +61,7 @@ std::string testName(std::string_view text) {
 
 class ExamplePair : public testing::ToolTest,
                     public ::testing::WithParamInterface<std::tuple<std::size_t, std::size_t>> {};
-using Examples = testing::ToolTest;
+using ExampleNames = testing::ToolTest;
 
 // Pairs of a page with itself are included: a byte page and UTF-8 stay as they
 // are, and TeX read and written again comes out in the same sequences under
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(AllPages, ExamplePair,
 // Every number and name of a page, in either form of the option and in any
 // case, selects that page: as output it writes the page's shipped file, and as
 // input it reads it.
-TEST_F(Examples, EveryNameOfAPageSelectsIt) {
+TEST_F(ExampleNames, EveryNameOfAPageSelectsIt) {
   const std::string page2 = example(page("pc2").file);
   for (const Page& p : kPages) {
     const std::string shipped = example(p.file);
