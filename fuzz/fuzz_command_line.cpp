@@ -4,9 +4,10 @@
 // link. The input is the list of arguments, separated by NUL bytes.
 //
 // Properties: the run gives one of the documented statuses and never ends
-// the process; it prints nothing on success and a whole CR LF line or the
-// usage screen otherwise; a usage error (statuses 1 to 3) leaves every file
-// exactly as it was.
+// the process; it prints nothing on success (but the help or the version
+// when asked for) and a whole CR LF line or the usage screen otherwise; a
+// usage error (statuses 1 to 3) and a request for the help or the version
+// leave every file exactly as it was.
 #include <unistd.h>
 
 #include <cstdint>
@@ -19,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
+#include "cli/help.h"
 #include "cli/usage.h"
 #include "run/conversion.h"
 #include "tex/preamble.h"
@@ -44,6 +47,8 @@ const std::vector<Entry>& fixture() {
       {"a.txt", Entry::File, "z\x91l\x9F ko\x96\r\n\x80\xE0 text\r\n"},
       {"t.tex", Entry::File,
        std::string(tranko::kPreamble) + "\\v{z}lu\\softt{}ou\\v{c}k\\'y k\\accent23u\\v n\r\n"},
+      {"u.txt", Entry::File,
+       "\xEF\xBB\xBFz\xCC\x8Clu\xC5\xA5ou\xC4\x8Dk\xC3\xBD \xE2\x80\x9E\xFF\r\n"},
       {"e", Entry::File, ""},
       {"d", Entry::Directory, ""},
       {"d/b.txt", Entry::File, "\xA7\x9C\r\n"},
@@ -147,6 +152,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (::chdir(home.c_str()) != 0) std::abort();
   const std::string message = out.str();
 
+  const tranko::Request request = tranko::requestOf(args);
+  if (request != tranko::Request::Convert) {
+    const std::string expected =
+        request == tranko::Request::Help ? tranko::helpText() : tranko::versionText();
+    if (status != 0 || message != expected) violated("a request not answered", args);
+    if (snapshot() != before) violated("a request changed the files", args);
+    return 0;
+  }
   switch (status) {
     case 0:
       if (!message.empty()) violated("a message on success", args);

@@ -1,8 +1,9 @@
 // Whole conversions in process, through convertFile, for every pair of pages
 // (TeX included, both ways) and every set of options, on random text.
 //
-// The input: byte 0 chooses the input page, byte 1 the output page, byte 2
-// the options (bit 0 u, bit 1 l, bit 2 a, bit 3 n), byte 3 a write that fails
+// The input: byte 0 chooses the input page, byte 1 the output page (each
+// among all pages, UTF-8 included), byte 2 the options (bit 0 u, bit 1 l,
+// bit 2 a, bit 3 n, bit 4 b with UTF-8 output), byte 3 a write that fails
 // (bit 7 set: the write numbered by bits 0 to 2, from 1, and every later one),
 // bytes 4 and 5 where a block boundary is put for the second run; the rest is
 // the text.
@@ -17,9 +18,9 @@
 // - with option n, the output is the same wherever the block boundary falls:
 //   the text is converted again behind padding that puts a boundary inside
 //   it, and must come out the same behind the converted padding;
-// - a result put in place converts back: between byte pages without the
-//   case and alphabet options, and to TeX and back when the text has no
-//   backslash and no brace.
+// - a result put in place converts back, without the case and alphabet
+//   options: between byte pages, from a byte page to UTF-8 and back, and to
+//   TeX and back when the text has no backslash and no brace.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -36,6 +37,7 @@
 
 #include "cli/run_settings.h"
 #include "codepages/letters.h"
+#include "codepages/utf8.h"
 #include "run/buffers.h"
 #include "run/conversion.h"
 #include "run/run_state.h"
@@ -159,12 +161,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 6) return -1;
   tranko::RunSettings settings;
-  settings.inputPage = data[0] % 7;
-  settings.outputPage = data[1] % 7;
+  settings.inputPage = data[0] % tranko::kPageCount;
+  settings.outputPage = data[1] % tranko::kPageCount;
   settings.upper = data[2] & 1;
   settings.lower = data[2] & 2;
   settings.alphabet = data[2] & 4;
   settings.noCheck = data[2] & 8;
+  settings.byteOrderMark = (data[2] & 16) && settings.outputPage == tranko::kUtf8Page;
   const std::size_t failing = (data[3] & 0x80) ? (data[3] & 7) + 1 : 0;
   const std::size_t boundary = data[4] | (data[5] << 8);
   const std::string text(reinterpret_cast<const char*>(data) + 6, size - 6);
@@ -176,8 +179,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (failing != 0) return 0;
 
   const bool toTeX = settings.outputPage == tranko::kTeXPage;
-  const std::size_t head = toTeX ? tranko::kPreamble.size() : 0;
-  if (settings.noCheck) {
+  const std::size_t head = (toTeX ? tranko::kPreamble.size() : 0) +
+                           (settings.byteOrderMark ? tranko::kByteOrderMark.size() : 0);
+  // A byte order mark counts only at the very start of UTF-8 input.
+  const bool markFirst =
+      settings.inputPage == tranko::kUtf8Page && text.starts_with(tranko::kByteOrderMark);
+  if (settings.noCheck && !markFirst) {
     // The padding has no backslash, so it ends no construct of the text; no
     // option changes it. It puts the end of the first block `cut` bytes into
     // the text, or up to 100 bytes before it, where TeX input carries over.
@@ -195,9 +202,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const bool plain = !settings.upper && !settings.lower && !settings.alphabet;
-  if (plain && settings.noCheck && first.status != 6 && settings.inputPage != tranko::kTeXPage) {
+  if (plain && settings.noCheck && first.status != 6 && tranko::isBytePage(settings.inputPage)) {
     tranko::RunSettings back = settings;
     std::swap(back.inputPage, back.outputPage);
+    back.byteOrderMark = false;  // the mark is for UTF-8 output alone
     // TeX output is read back with its preamble recognised; the text itself
     // must hold no construct the decoder would take for a command.
     back.noCheck = !toTeX;

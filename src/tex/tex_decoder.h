@@ -14,8 +14,8 @@ struct TeXDecoded {
 };
 
 // Decodes the input from the position into `work` (room for one byte per
-// input byte): accent commands that stand for one of the 44 letters become
-// its internal code, everything else is copied byte for byte.
+// input byte, and 8 more, as plain text is copied a word at a time): accent commands that stand for
+// one of the 44 letters become its internal code, everything else is copied byte for byte.
 //
 // While more input is to come, no construct is read across the end of the
 // input given: the block ends before its backslash and the bytes from there

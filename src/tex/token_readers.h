@@ -71,7 +71,7 @@ struct TeXCursor {
   std::size_t position;  // the next input byte to read
   std::size_t fill;      // the input bytes there are; none is read at or beyond it
   bool moreInput;        // more input follows after fill
-  std::uint8_t* work;    // copied and decoded bytes go here, at most one per input byte
+  std::uint8_t* work;    // at most one byte per input byte goes here, in words of 8
   std::size_t workCount;
   std::uint8_t rawHigh = 0;  // when set, what every copied byte above 127 becomes
 

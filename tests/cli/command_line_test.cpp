@@ -49,15 +49,34 @@ TEST_F(CommandLineTest, UsageStatuses) {
       {{"a.txt"}, 2},    // no page at all
       {{"-i1", ""}, 2},  // empty file argument
       {{"-i1", "missing.txt"}, 3},
-      {{"-x", "missing.txt"}, 3},   // files are checked before options
-      {{"-i", "1", "a.txt"}, 3},    // "1" is the first file argument
-      {{"-i7", "-x", "a.txt"}, 1},  // the page is validated after all options
-      {{"-ix", "-x", "a.txt"}, 2},  // options are taken in order
+      {{"-x", "missing.txt"}, 3},     // files are checked before options
+      {{"-i", "1", "a.txt"}, 3},      // "1" is the first file argument
+      {{"-i7", "-x", "a.txt"}, 1},    // the page is validated after all options
+      {{"-ix", "-x", "a.txt"}, 2},    // options are taken in order
+      {{"-i:nonsense", "a.txt"}, 2},  // an unknown name is a bad page
+      {{"-iutf", "a.txt"}, 2},
+      {{"-i:utf8", "-o7", "a.txt"}, 2},           // the pages with names only have no number
+      {{"-i9", "-i:cp1250", "-o2", "a.txt"}, 0},  // a later value replaces a bad one
+      {{"-b", "-i1", "a.txt"}, 1},                // a byte order mark needs UTF-8 output
+      {{"-b", "-i:utf8", "-o:tex", "a.txt"}, 1},
+      {{"-i9", "-b", "a.txt"}, 2},  // the pages are checked first
+      {{"-b", "-i:nonsense", "a.txt"}, 2},
+      {{"-b", "-i1", "-o:utf8", "a.txt"}, 0},
+      {{"-B", "-i1", "-o:utf8", "a.txt"}, 1},
   };
   for (const StatusCase& c : cases) {
     RunSettings settings;
     EXPECT_EQ(parseCommandLine(c.args, settings), c.status) << ::testing::PrintToString(c.args);
   }
+}
+
+TEST(RequestTest, HelpAndVersionWinWhereverTheyStand) {
+  EXPECT_EQ(requestOf({}), Request::Convert);
+  EXPECT_EQ(requestOf({"-i1", "a.txt"}), Request::Convert);
+  EXPECT_EQ(requestOf({"-x", "missing", "--help"}), Request::Help);
+  EXPECT_EQ(requestOf({"--version", "-i9"}), Request::Version);
+  EXPECT_EQ(requestOf({"--version", "--help"}), Request::Version);  // the first one
+  EXPECT_EQ(requestOf({"--helpx", "-help"}), Request::Convert);
 }
 
 struct PageCase {
@@ -75,8 +94,15 @@ TEST_F(CommandLineTest, PagesAndIntegerForms) {
       {{"-i:2", "a.txt", "-o:  +4"}, 2, 4},
       {{"-i$5", "-o$0", "a.txt"}, 5, 0},
       {{"-i-0", "a.txt"}, 0, 0},
-      {{"-i1", "a.txt", "-i6"}, 6, 6},  // a later value replaces an earlier one
-      {{"-i  3", "a.txt"}, 3, 3},       // leading blanks in the value
+      {{"-i1", "a.txt", "-i6"}, 6, 6},       // a later value replaces an earlier one
+      {{"-i  3", "a.txt"}, 3, 3},            // leading blanks in the value
+      {{"-i:tex", "-oKAM", "a.txt"}, 0, 1},  // names in any case, in both forms
+      {{"-i:ISO-8859-2", "-o:pc2alt", "a.txt"}, 3, 5},
+      {{"-ikeybcs2", "-o:Koi8-CS", "a.txt"}, 1, 4},
+      {{"-i:t1", "-o:cp852", "a.txt"}, 6, 2},
+      {{"-i:windows-1250", "a.txt"}, kCp1250Page, kCp1250Page},
+      {{"-i:mac-centraleurope", "-o:utf-8", "a.txt"}, kMacCePage, kUtf8Page},
+      {{"-o:UTF8", "a.txt", "b.txt"}, kUtf8Page, kUtf8Page},
   };
   for (const PageCase& c : cases) {
     RunSettings settings;

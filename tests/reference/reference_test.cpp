@@ -148,7 +148,7 @@ reference::Conversion convertWithKernels(const RunSettings& settings, const std:
     }
     return result;
   }
-  std::vector<std::uint8_t> work(text.size());
+  std::vector<std::uint8_t> work(text.size() + 8);
   if (settings.inputPage == kTeXPage) {
     const std::uint8_t rawHigh = settings.outputPage == kUtf8Page ? kRawTeXByte : 0;
     keys = {work.data(), decodeTeX(keys, 0, false, work.data(), rawHigh).workCount};

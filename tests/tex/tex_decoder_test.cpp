@@ -16,7 +16,7 @@ struct Decoded {
 };
 
 Decoded decode(const std::string& input, bool moreInput) {
-  std::string work(input.size(), '\0');
+  std::string work(input.size() + 8, '\0');
   const TeXDecoded decoded =
       decodeTeX({reinterpret_cast<const std::uint8_t*>(input.data()), input.size()}, 0, moreInput,
                 reinterpret_cast<std::uint8_t*>(work.data()));

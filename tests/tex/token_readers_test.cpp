@@ -12,7 +12,7 @@ namespace {
 struct Reading {
   explicit Reading(std::string text, bool more = false)
       : input(std::move(text)),
-        work(input.size() + 8),
+        work(2 * input.size() + 8),  // a test may copy the same run twice
         cursor{reinterpret_cast<const std::uint8_t*>(input.data()),
                0,
                input.size(),
