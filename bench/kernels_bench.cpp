@@ -16,6 +16,7 @@
 #include "codepages/fused_conversion.h"
 #include "reference/reference_kernels.h"
 #include "run/buffers.h"
+#include "run/conversion_tables.h"
 #include "tex/tex_decoder.h"
 #include "tex/tex_encoder.h"
 #include "tex/tex_sequences.h"
@@ -175,6 +176,48 @@ void FusedTeXOutput(benchmark::State& bench) {
   setBytes(bench, block.size());
 }
 BENCHMARK(FusedTeXOutput);
+
+// Page 3 to UTF-8 through the sequence writer, called again after every flush.
+void Utf8Output(benchmark::State& bench) {
+  const ConversionTables tables = buildConversionTables(kSamplePage, kUtf8Page, {});
+  std::vector<std::uint8_t> out(kBufferSize);
+  const auto block = bytesOf(byteBlock());
+  for (auto _ : bench) {
+    for (auto keys = block; !keys.empty();) {
+      const SequencesWritten written =
+          writeSequences(tables.sequences, keys, out, kTeXFlushThreshold);
+      keys = keys.subspan(written.consumed);
+      benchmark::ClobberMemory();
+    }
+  }
+  setBytes(bench, block.size());
+}
+BENCHMARK(Utf8Output);
+
+// The same text in UTF-8 back to page 3, in input bytes per second.
+void Utf8Input(benchmark::State& bench) {
+  const ConversionTables toUtf8 = buildConversionTables(kSamplePage, kUtf8Page, {});
+  std::vector<std::uint8_t> out(kBufferSize);
+  std::string utf8;
+  for (auto keys = bytesOf(byteBlock()); !keys.empty();) {
+    const SequencesWritten written =
+        writeSequences(toUtf8.sequences, keys, out, kTeXFlushThreshold);
+    utf8.append(out.begin(), out.begin() + written.produced);
+    keys = keys.subspan(written.consumed);
+  }
+  utf8.resize(kBlockSize);
+  const ConversionTables tables = buildConversionTables(kUtf8Page, kSamplePage, {});
+  const auto block = bytesOf(utf8);
+  for (auto _ : bench) {
+    for (std::size_t position = 0; position < block.size();) {
+      position =
+          convertFromUtf8(tables.utf8, block, position, false, out, kTeXFlushThreshold).position;
+      benchmark::ClobberMemory();
+    }
+  }
+  setBytes(bench, block.size());
+}
+BENCHMARK(Utf8Input);
 
 // A pass changes the work buffer in place, so every iteration first puts the
 // decoded block back; only the pass itself is timed.
