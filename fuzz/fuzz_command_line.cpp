@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::map<std::string, std::string> before = snapshot();
   std::ostringstream out;
   if (::chdir(scratch.c_str()) != 0) std::abort();
-  const int status = tranko::run(args, out);
+  const int status = tranko::run(args, out, out);
   if (::chdir(home.c_str()) != 0) std::abort();
   const std::string message = out.str();
 

@@ -8,8 +8,9 @@ namespace {
 
 constexpr long kIntegerCeiling = 1L << 40;  // far above any page; keeps the arithmetic safe
 
+// A lone "-" is a file argument: standard input or standard output.
 bool isOptionArgument(const std::string& arg) {
-  return !arg.empty() && arg.front() == '-';
+  return !arg.empty() && arg.front() == '-' && arg != kStandardStream;
 }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
@@ -89,6 +90,12 @@ std::optional<std::uint8_t> readPage(std::string_view value) {
   return std::nullopt;
 }
 
+bool namesStandardOutput(const Arguments& args) {
+  const std::optional<std::string> first = nthFileArgument(args, 1);
+  const std::optional<std::string> second = nthFileArgument(args, 2);
+  return second ? *second == kStandardStream : first && *first == kStandardStream;
+}
+
 Request requestOf(const Arguments& args) {
   for (const std::string& arg : args) {
     if (arg == "--help") return Request::Help;
@@ -106,7 +113,7 @@ int parseCommandLine(const Arguments& args, RunSettings& settings) {
   for (std::size_t k = 1; auto file = nthFileArgument(args, k); ++k) {
     if (file->empty()) return 2;
     lastDirectory = directoryPart(*file);
-    const bool exists = entryExists(*file);
+    const bool exists = *file == kStandardStream || entryExists(*file);
     if (!exists && settings.inputName.empty()) return 3;
     if (!settings.inputName.empty()) settings.outputExists = exists;
     if (!settings.outputName.empty()) return 1;

@@ -17,7 +17,8 @@ struct OptionArgument {
   std::string value;
 };
 
-// The k-th file argument (k from 1): an argument that does not begin with "-".
+// The k-th file argument (k from 1): an argument that does not begin with
+// "-", or a lone "-".
 std::optional<std::string> nthFileArgument(const Arguments& args, std::size_t k);
 
 // The k-th option argument (k from 1), split into name and value.
@@ -31,6 +32,10 @@ std::optional<long> readInteger(std::string_view text);
 // gives kPageOutOfRange, refused once both pages are known), or one of its
 // names in any case. Nothing when the value is neither.
 std::optional<std::uint8_t> readPage(std::string_view value);
+
+// Whether the output is standard output: the second file argument is "-", or
+// the only one is. Messages then go to standard error.
+bool namesStandardOutput(const Arguments& args);
 
 // --help and --version stand for themselves wherever they are; the first wins.
 enum class Request { Convert, Help, Version };

@@ -11,6 +11,8 @@ namespace tranko {
 inline constexpr std::uint8_t kPageNotGiven = 255;
 inline constexpr std::uint8_t kPageOutOfRange = 254;  // a number above 6: no page
 inline constexpr const char* kTemporaryName = "TRANKO.#$-";
+inline constexpr const char* kStandardStream =
+    "-";  // as the input: standard input; as the output: standard output
 
 struct RunSettings {
   std::string inputName;
@@ -26,6 +28,8 @@ struct RunSettings {
   std::string temporaryPath;   // directory of the last file argument + kTemporaryName
 
   Passes passes() const { return {upper, lower, alphabet}; }
+  bool inputIsStream() const { return inputName == kStandardStream; }
+  bool outputIsStream() const { return outputName == kStandardStream; }
 };
 
 }  // namespace tranko

@@ -1,5 +1,7 @@
 #include "run/conversion.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -26,13 +28,15 @@ bool fileFailure(RunState& state, const std::string& what, const std::string& na
 }
 
 bool openInputFile(const RunSettings& settings, RunState& state, InputFile& file) {
-  const int error = openInput(settings.inputName, file);
+  const int error = settings.inputIsStream() ? openStandardStream(STDIN_FILENO, file)
+                                             : openInput(settings.inputName, file);
   if (error != 0) {
     return fail(state, 3,
                 "Cannot open input file " + settings.inputName + ": " + reasonText(error));
   }
   state.inputFile = file.fd;
   state.remaining = file.size;
+  state.streamInput = settings.inputIsStream();
   return true;
 }
 
@@ -63,7 +67,7 @@ bool convertUtf8Block(RunState& state) {
   for (;;) {
     const Utf8Converted converted =
         convertFromUtf8(state.tables.utf8, {state.input.get(), state.fill}, state.position,
-                        state.remaining > 0, outputBuffer(state), kTeXFlushThreshold);
+                        state.moreInput(), outputBuffer(state), kTeXFlushThreshold);
     state.position = converted.position;
     state.counts += converted.counts;
     if (!writeOutput(state, converted.produced)) return false;
@@ -81,7 +85,7 @@ bool convertBlock(const RunSettings& settings, RunState& state) {
   if (settings.inputPage == kTeXPage) {
     const std::uint8_t rawHigh = settings.outputPage == kUtf8Page ? kRawTeXByte : 0;
     const TeXDecoded decoded = decodeTeX({state.input.get(), state.fill}, state.position,
-                                         state.remaining > 0, state.work.get(), rawHigh);
+                                         state.moreInput(), state.work.get(), rawHigh);
     state.position = decoded.position;
     keys = {state.work.get(), decoded.workCount};
   } else {
@@ -105,7 +109,7 @@ bool startText(const RunSettings& settings, RunState& state) {
 
 bool convertBlocks(const RunSettings& settings, RunState& state) {
   if (settings.outputPage == kTeXPage && !writeText(state, kPreamble)) return false;
-  if (state.remaining > 0 && !refill(state, settings)) return false;
+  if (state.moreInput() && !refill(state, settings)) return false;
   if (!startText(settings, state)) return false;
   if (!settings.noCheck) {
     const std::size_t start = state.position;
@@ -113,8 +117,8 @@ bool convertBlocks(const RunSettings& settings, RunState& state) {
       state.position = start + *end;
     }
   }
-  while (state.remaining > 0 || state.position < state.fill) {
-    if (state.remaining > 0 && !refill(state, settings)) return false;
+  while (state.moreInput() || state.position < state.fill) {
+    if (state.moreInput() && !refill(state, settings)) return false;
     if (!convertBlock(settings, state)) return false;
   }
   return true;
@@ -122,7 +126,8 @@ bool convertBlocks(const RunSettings& settings, RunState& state) {
 
 }  // namespace
 
-int reportCounts(const CharacterCounts& counts, std::uint8_t outputPage, std::ostream& out) {
+int reportCounts(const CharacterCounts& counts, std::uint8_t outputPage, bool toStandardOutput,
+                 std::ostream& out) {
   int status = 0;
   if (counts.nonAlphabet > 0) {
     out << "Warning: " << counts.nonAlphabet << " non-alphabet character(s) in input file."
@@ -144,7 +149,11 @@ int reportCounts(const CharacterCounts& counts, std::uint8_t outputPage, std::os
       out << "ERROR !! " << counts.unconvertible << " input character(s) cannot be converted "
           << kLineEnd << "       to " << kPageNames[outputPage].display << " !!" << kLineEnd;
     }
-    out << "Converted file is saved in  " << kTemporaryName << kLineEnd;
+    if (toStandardOutput) {
+      out << "Converted file went to standard output." << kLineEnd;
+    } else {
+      out << "Converted file is saved in  " << kTemporaryName << kLineEnd;
+    }
     status = 6;
   }
   return status;
@@ -172,11 +181,34 @@ bool putInPlace(const RunSettings& settings, RunState& state, FileIdentity tempo
 
 }  // namespace
 
+namespace {
+
+// A stream gives what it has: it is read until the block is full or it ends,
+// so that a block never depends on how the stream delivers its bytes.
+bool refillFromStream(RunState& state, const RunSettings& settings) {
+  while (state.fill < kBlockSize) {
+    const std::span<std::uint8_t> free(state.input.get() + state.fill, kBlockSize - state.fill);
+    const ssize_t got =
+        state.read ? state.read(free) : ::read(state.inputFile, free.data(), free.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return fileFailure(state, "Cannot read input file", settings.inputName, errno);
+    if (got == 0) {
+      state.streamEnded = true;
+      break;
+    }
+    state.fill += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool refill(RunState& state, const RunSettings& settings) {
   const std::size_t tail = state.fill - state.position;
   std::memmove(state.input.get(), state.input.get() + state.position, tail);
   state.fill = tail;
   state.position = 0;
+  if (state.streamInput) return refillFromStream(state, settings);
   const std::size_t n =
       static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize - state.fill, state.remaining));
   state.remaining -= n;
@@ -187,8 +219,9 @@ bool refill(RunState& state, const RunSettings& settings) {
 }
 
 int convertFile(const RunSettings& settings, RunState& state, std::ostream& out) {
+  // A reader that went away (a pager quit, `head` has enough) is told nothing.
   const auto stop = [&](RunState& failed) {
-    out << failed.failure.message << kLineEnd;
+    if (!failed.failure.message.empty()) out << failed.failure.message << kLineEnd;
     return failed.failure.status;
   };
 
@@ -197,20 +230,34 @@ int convertFile(const RunSettings& settings, RunState& state, std::ostream& out)
   InputFile input;
   if (!openInputFile(settings, state, input)) return stop(state);
   // Creating the temporary file removes any entry of its name: never the input.
-  if (isSameEntry(settings.temporaryPath, input.identity)) {
+  if (!settings.outputIsStream() && isSameEntry(settings.temporaryPath, input.identity)) {
     fail(state, 6,
          "Cannot convert " + settings.inputName + ": it is the temporary file " +
              settings.temporaryPath + " itself; rename it first.");
     return stop(state);
   }
+  state.fill = 0;
+  state.position = 0;
+  if (settings.outputIsStream()) {
+    // Standard output is written block by block: nothing to hold back or rename.
+    InputFile output;
+    if (int error = openStandardStream(STDOUT_FILENO, output); error != 0) {
+      fileFailure(state, "Cannot write", "standard output", error);
+      return stop(state);
+    }
+    state.temporaryFile = output.fd;
+    if (!convertBlocks(settings, state)) return stop(state);
+    closeFile(state.inputFile);
+    closeFile(state.temporaryFile);
+    return reportCounts(state.counts, settings.outputPage, true, out);
+  }
+
   const mode_t finalMode = resultMode(settings.outputName);
   FileIdentity temporary;
   if (createTemporary(settings.temporaryPath, state.temporaryFile, temporary) != 0) {
     fail(state, 6, "Write device error - cannot create the output file.");
     return stop(state);
   }
-  state.fill = 0;
-  state.position = 0;
 
   if (!convertBlocks(settings, state)) return stop(state);
 
@@ -223,19 +270,21 @@ int convertFile(const RunSettings& settings, RunState& state, std::ostream& out)
     return stop(state);
   }
 
-  const int status = reportCounts(state.counts, settings.outputPage, out);
+  const int status = reportCounts(state.counts, settings.outputPage, false, out);
   if (status == 6) return status;
   if (!putInPlace(settings, state, temporary)) return stop(state);
   return status;
 }
 
-int run(const Arguments& args, std::ostream& out) {
+int run(const Arguments& args, std::ostream& standardOutput, std::ostream& standardError) {
+  // With the converted text on standard output, messages must keep out of it.
+  std::ostream& out = namesStandardOutput(args) ? standardError : standardOutput;
   switch (requestOf(args)) {
     case Request::Help:
-      out << helpText();
+      standardOutput << helpText();
       return 0;
     case Request::Version:
-      out << versionText();
+      standardOutput << versionText();
       return 0;
     case Request::Convert:
       break;

@@ -14,12 +14,17 @@ namespace tranko {
 bool refill(RunState& state, const RunSettings& settings);
 
 // Prints the warning and error blocks of the summary; gives 0, 5 or 6.
-int reportCounts(const CharacterCounts& counts, std::uint8_t outputPage, std::ostream& out);
+// The last line says where the result is: kept under the temporary name, or
+// already gone to standard output.
+int reportCounts(const CharacterCounts& counts, std::uint8_t outputPage, bool toStandardOutput,
+                 std::ostream& out);
 
 // Converts the file the settings name; messages go to `out`. Gives the status.
 int convertFile(const RunSettings& settings, RunState& state, std::ostream& out);
 
-// The whole program for these arguments; gives the exit status.
-int run(const Arguments& args, std::ostream& out);
+// The whole program for these arguments; gives the exit status. Messages go
+// to `standardOutput`, or to `standardError` when the converted text goes to
+// standard output.
+int run(const Arguments& args, std::ostream& standardOutput, std::ostream& standardError);
 
 }  // namespace tranko

@@ -34,6 +34,19 @@ int openInput(const std::string& path, InputFile& file) {
   return 0;
 }
 
+int openStandardStream(int stream, InputFile& file) {
+  const int fd = ::fcntl(stream, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return error;
+  }
+  file = InputFile{fd, 0, {info.st_dev, info.st_ino}};
+  return 0;
+}
+
 bool isSameEntry(const std::string& path, FileIdentity identity) {
   struct stat info;
   return ::lstat(path.c_str(), &info) == 0 && info.st_dev == identity.device &&

@@ -25,6 +25,9 @@ struct InputFile {
 inline constexpr int kNotRegular = -1;
 int openInput(const std::string& path, InputFile& file);
 
+// A standard stream under a descriptor of the run's own, which it may close.
+int openStandardStream(int stream, InputFile& file);
+
 // True when the entry at `path` (not following a symbolic link) is this file.
 bool isSameEntry(const std::string& path, FileIdentity identity);
 

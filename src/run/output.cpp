@@ -12,6 +12,8 @@ bool writeOutput(RunState& state, std::size_t count) {
     const ssize_t written =
         state.write ? state.write({data, count}) : ::write(state.temporaryFile, data, count);
     if (written < 0 && errno == EINTR) continue;
+    // A reader that closed the pipe wants no more and needs no message.
+    if (written < 0 && errno == EPIPE) return fail(state, 6, "");
     if (written <= 0) return fail(state, 6, kWriteFailure);
     data += written;
     count -= static_cast<std::size_t>(written);

@@ -134,6 +134,22 @@ TEST_F(CommandLineTest, FilesAndFlags) {
   EXPECT_TRUE(existing.outputExists);
   EXPECT_EQ(existing.temporaryPath, "./TRANKO.#$-");
 
+  // A dash is standard input as the first file and standard output as the
+  // second, and it need not exist; "./-" is a file of that name.
+  RunSettings streams;
+  ASSERT_EQ(parseCommandLine({"-i1", "-"}, streams), 0);
+  EXPECT_TRUE(streams.inputIsStream() && streams.outputIsStream());
+  RunSettings fromStream;
+  ASSERT_EQ(parseCommandLine({"-i1", "-", "dir2/out.txt"}, fromStream), 0);
+  EXPECT_TRUE(fromStream.inputIsStream());
+  EXPECT_FALSE(fromStream.outputIsStream());
+  EXPECT_EQ(fromStream.temporaryPath, "dir2/TRANKO.#$-");
+  RunSettings toStream;
+  ASSERT_EQ(parseCommandLine({"-i1", "a.txt", "-"}, toStream), 0);
+  EXPECT_TRUE(toStream.outputIsStream());
+  RunSettings dotDash;
+  EXPECT_EQ(parseCommandLine({"-i1", "./-"}, dotDash), 3);
+
   // A dangling symbolic link is an entry, so it names an existing file.
   ASSERT_EQ(::symlink("nowhere", "dangling"), 0);
   RunSettings dangling;
@@ -143,7 +159,7 @@ TEST_F(CommandLineTest, FilesAndFlags) {
 TEST(OptionArgumentTest, NameAndValue) {
   const Arguments args = {"-i2", "file", "-i:2", "-u", "-in:2", "-", "-:3", "-ab:c:d"};
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"i", "2"}, {"i", "2"}, {"u", ""}, {"in", "2"}, {"", ""}, {"", "3"}, {"ab", "c:d"}};
+      {"i", "2"}, {"i", "2"}, {"u", ""}, {"in", "2"}, {"", "3"}, {"ab", "c:d"}};
   for (std::size_t k = 1; k <= expected.size(); ++k) {
     const auto option = nthOption(args, k);
     ASSERT_TRUE(option.has_value());
@@ -151,8 +167,20 @@ TEST(OptionArgumentTest, NameAndValue) {
     EXPECT_EQ(option->value, expected[k - 1].second);
   }
   EXPECT_FALSE(nthOption(args, expected.size() + 1).has_value());
+  // A lone dash is a file argument: standard input or standard output.
   EXPECT_EQ(nthFileArgument(args, 1), "file");
-  EXPECT_FALSE(nthFileArgument(args, 2).has_value());
+  EXPECT_EQ(nthFileArgument(args, 2), "-");
+  EXPECT_FALSE(nthFileArgument(args, 3).has_value());
+}
+
+TEST(StandardStreamsTest, TheOutputIsStandardOutputWhenTheDashStandsForIt) {
+  EXPECT_TRUE(namesStandardOutput({"-i1", "-"}));
+  EXPECT_TRUE(namesStandardOutput({"a.txt", "-", "-u"}));
+  EXPECT_TRUE(namesStandardOutput({"-", "-"}));
+  EXPECT_FALSE(namesStandardOutput({"-", "b.txt"}));
+  EXPECT_FALSE(namesStandardOutput({"./-"}));
+  EXPECT_FALSE(namesStandardOutput({"-i1", "a.txt"}));
+  EXPECT_FALSE(namesStandardOutput({}));
 }
 
 TEST(ReadIntegerTest, Syntax) {

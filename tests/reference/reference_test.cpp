@@ -194,7 +194,7 @@ TEST_F(ReferenceE2E, TheProgramAgreesWithTheBlockFunctionsOnEveryPagePairAndOpti
     const std::string what = ::testing::PrintToString(args);
     const reference::Conversion expected = reference::convert(settings, text);
     std::ostringstream messages;
-    const int status = reportCounts(expected.counts, settings.outputPage, messages);
+    const int status = reportCounts(expected.counts, settings.outputPage, false, messages);
     const auto result = tranko(args);
     ASSERT_EQ(result.status, status) << what;
     ASSERT_EQ(result.output, messages.str()) << what;

@@ -69,7 +69,7 @@ TEST(ReportCountsTest, CountsAboveThirtyTwoBitsArePrintedInFull) {
                                .collisions = 4'294'967'296,  // would read as 0 in 32 bits
                                .unconvertible = 7};
   std::ostringstream out;
-  EXPECT_EQ(reportCounts(counts, kTeXPage, out), 6);
+  EXPECT_EQ(reportCounts(counts, kTeXPage, false, out), 6);
   EXPECT_EQ(out.str(),
             "Warning: 5000000000 non-alphabet character(s) in input file.\r\n"
             "        (They are unchanged.)\r\n"
@@ -83,7 +83,7 @@ TEST(ReportCountsTest, CountsAboveThirtyTwoBitsArePrintedInFull) {
 
 TEST(ReportCountsTest, NoCountsNoMessage) {
   std::ostringstream out;
-  EXPECT_EQ(reportCounts({}, kUtf8Page, out), 0);
+  EXPECT_EQ(reportCounts({}, kUtf8Page, false, out), 0);
   EXPECT_EQ(out.str(), "");
 }
 

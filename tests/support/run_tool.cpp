@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace tranko::testing {
 
@@ -48,10 +50,54 @@ ChildProcess forkWithOutputPipe() {
   return {child, pipeFds[0]};
 }
 
+namespace {
+
+struct Pipe {
+  Pipe() {
+    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  }
+  ~Pipe() {
+    closeRead();
+    closeWrite();
+  }
+  void closeRead() {
+    if (fds[0] >= 0) ::close(fds[0]);
+    fds[0] = -1;
+  }
+  void closeWrite() {
+    if (fds[1] >= 0) ::close(fds[1]);
+    fds[1] = -1;
+  }
+  int fds[2] = {-1, -1};
+};
+
+void writeInPieces(int fd, const std::string& bytes, std::size_t piece) {
+  const std::size_t step = piece == 0 ? bytes.size() : piece;
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t written = ::write(fd, bytes.data() + done, std::min(step, bytes.size() - done));
+    if (written <= 0) return;  // the program stopped reading
+    done += static_cast<std::size_t>(written);
+  }
+}
+
+}  // namespace
+
 ToolResult runTool(const std::vector<std::string>& args, const ToolOptions& options) {
-  const auto [child, output] = forkWithOutputPipe();
+  const bool piped = options.input || options.feedInput;
+  Pipe input, output, errors;
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
     if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(127);
+    if (piped) ::dup2(input.fds[0], STDIN_FILENO);
+    if (!options.outputFile.empty()) {
+      const int fd = ::open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0) ::_exit(127);
+      ::dup2(fd, STDOUT_FILENO);
+    } else {
+      ::dup2(output.fds[1], STDOUT_FILENO);
+    }
+    ::dup2(errors.fds[1], STDERR_FILENO);
     ::umask(options.umask);
     if (options.fileSizeLimit) {
       ::signal(SIGXFSZ, SIG_IGN);
@@ -60,11 +106,42 @@ ToolResult runTool(const std::vector<std::string>& args, const ToolOptions& opti
     }
     execTool(args);
   }
+  input.closeRead();
+  output.closeWrite();
+  errors.closeWrite();
+
+  // The program may write before it has read everything, and the other way
+  // round: input and standard error each have a thread of their own.
+  std::thread feeder([&] {
+    if (piped) {
+      // A write to a pipe the program has closed fails instead of ending the test.
+      ::signal(SIGPIPE, SIG_IGN);
+      if (options.feedInput) {
+        options.feedInput(input.fds[1]);
+      } else {
+        writeInPieces(input.fds[1], *options.input, options.inputPiece);
+      }
+    }
+    input.closeWrite();
+  });
   ToolResult result;
-  result.output = readAll(output);
-  ::close(output);
+  std::thread errorReader([&] { result.errors = readAll(errors.fds[0]); });
+  if (options.outputFile.empty()) {
+    char buffer[65536];
+    ssize_t got;
+    while ((got = ::read(output.fds[0], buffer, sizeof buffer)) > 0) {
+      if (!options.takeOutput) {
+        result.output.append(buffer, static_cast<std::size_t>(got));
+      } else if (!options.takeOutput({buffer, static_cast<std::size_t>(got)})) {
+        break;
+      }
+    }
+    output.closeRead();
+  }
   int wstatus = 0;
   ::waitpid(child, &wstatus, 0);
+  feeder.join();
+  errorReader.join();
   if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
   return result;

@@ -6,8 +6,10 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tranko::testing {
@@ -16,6 +18,7 @@ struct ToolResult {
   int status = -1;     // exit status, or -1 when the process did not exit normally
   int signal = 0;      // the signal that ended it, if any
   std::string output;  // everything it wrote to standard output
+  std::string errors;  // everything it wrote to standard error
 };
 
 struct ToolOptions {
@@ -23,6 +26,17 @@ struct ToolOptions {
   // RLIMIT_FSIZE in bytes when given, 0 included (SIGXFSZ is ignored)
   std::optional<std::uint64_t> fileSizeLimit;
   mode_t umask = 022;
+  // Standard input: a pipe that gets these bytes, in writes of `inputPiece`
+  // bytes each (all at once when 0), or that `feedInput` writes into; else
+  // the test's own standard input.
+  std::optional<std::string> input;
+  std::size_t inputPiece = 0;
+  std::function<void(int fd)> feedInput;
+  // Standard output: this file when it is named (then `output` stays empty);
+  // else a pipe whose bytes go to `takeOutput` when it is set, which closes
+  // the pipe by giving false, or into `output`.
+  std::string outputFile;
+  std::function<bool(std::string_view bytes)> takeOutput;
 };
 
 // Forks; the child's standard output goes into a pipe. The child gets pid 0,
