@@ -6,7 +6,8 @@
 // bit 2 a, bit 3 n, bit 4 b with UTF-8 output), byte 3 a write that fails
 // (bit 7 set: the write numbered by bits 0 to 2, from 1, and every later one),
 // bytes 4 and 5 where a block boundary is put for the second run; the rest is
-// the text.
+// the text. Bit 5 of byte 2 also sends the text as a stream, in reads of 1 to
+// 16 bytes as bits 3 to 6 of byte 3 say.
 //
 // Properties, besides no crash and no sanitizer report:
 // - no write is larger than a block, and the input buffer's fill and
@@ -15,6 +16,7 @@
 //   target keeps its old content; so does any other status 6; a status of 0
 //   or 5 puts the result in place;
 // - TeX output never gives status 5, and starts with the preamble;
+// - a stream converts exactly as the same bytes in a file do;
 // - with option n, the output is the same wherever the block boundary falls:
 //   the text is converted again behind padding that puts a boundary inside
 //   it, and must come out the same behind the converted padding;
@@ -24,6 +26,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -97,8 +100,10 @@ std::string readFile(const std::string& path) {
   return content.str();
 }
 
+// With `piece` above 0 the text comes as standard input would, through the
+// run's own read call, in reads of at most that many bytes.
 Outcome convert(const tranko::RunSettings& settings, const std::string& text,
-                std::size_t failing = 0) {
+                std::size_t failing = 0, std::size_t piece = 0) {
   writeFile(settings.inputName, text);
   writeFile(settings.outputName, kOldTarget);
   ::unlink(settings.temporaryPath.c_str());
@@ -111,9 +116,20 @@ Outcome convert(const tranko::RunSettings& settings, const std::string& text,
   state.write = [&state](std::span<const std::uint8_t> bytes) {
     return captureWrite(state, bytes);
   };
+  std::size_t delivered = 0;
+  tranko::RunSettings run = settings;
+  if (piece > 0) {
+    run.inputName = tranko::kStandardStream;
+    state.read = [&](std::span<std::uint8_t> into) -> ssize_t {
+      const std::size_t n = std::min({piece, into.size(), text.size() - delivered});
+      std::memcpy(into.data(), text.data() + delivered, n);
+      delivered += n;
+      return static_cast<ssize_t>(n);
+    };
+  }
   std::ostringstream message;
   Outcome outcome;
-  outcome.status = tranko::convertFile(settings, state, message);
+  outcome.status = tranko::convertFile(run, state, message);
   outcome.message = message.str();
   outcome.output = written;
   outcome.counts = state.counts;
@@ -170,6 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.byteOrderMark = (data[2] & 16) && settings.outputPage == tranko::kUtf8Page;
   const std::size_t failing = (data[3] & 0x80) ? (data[3] & 7) + 1 : 0;
   const std::size_t boundary = data[4] | (data[5] << 8);
+  const std::size_t piece = (data[2] & 32) ? 1 + ((data[3] >> 3) & 15) : 0;
   const std::string text(reinterpret_cast<const char*>(data) + 6, size - 6);
 
   settings.inputName = scratch + "/in";
@@ -177,6 +194,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.temporaryPath = scratch + "/" + tranko::kTemporaryName;
   const Outcome first = convert(settings, text, failing);
   if (failing != 0) return 0;
+
+  if (piece > 0) {
+    const Outcome streamed = convert(settings, text, 0, piece);
+    check(streamed.status == first.status && streamed.counts == first.counts &&
+              streamed.output == first.output,
+          "a stream converts otherwise than the same bytes in a file");
+  }
 
   const bool toTeX = settings.outputPage == tranko::kTeXPage;
   const std::size_t head = (toTeX ? tranko::kPreamble.size() : 0) +

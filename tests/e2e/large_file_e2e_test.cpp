@@ -1,12 +1,15 @@
 // An input of more than 4 GiB: every byte is converted and the counts are
-// printed in full, past what 32 bits can hold. The input is a sparse file;
-// the output is written for real, so the test needs that much free space.
+// printed in full, past what 32 bits can hold. The file input is a sparse
+// file and its output is written for real, so that test needs that much free
+// space; the stream goes through pipes alone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 #include "codepages/code_tables.h"
 #include "support/tool_test.h"
@@ -71,6 +74,53 @@ TEST_F(LargeFile, InputAboveFourGiBConvertsCompletelyWithItsCountInFull) {
   EXPECT_EQ(readAt(fd, mark - 4096, 4596), std::string(4596, '\0'));  // the tail starts later
   ::close(fd);
   EXPECT_FALSE(testing::exists(file("TRANKO.#$-")));
+}
+
+// A stream has no size to count on: 5 GiB through a pipe, read to its end in
+// the same fixed buffers, with the count printed in full.
+TEST_F(LargeFile, AStreamAboveFourGiBConvertsCompletelyWithItsCountInFull) {
+  std::string unit;  // a letter and seven bytes that are counted, so that they add up past 2^32
+  std::string unitConverted;
+  while (unit.size() < (1u << 20)) {
+    unit += bytes({0x91, 0xB0, 0xB0, 0xB0, 0xB0, 0xB0, 0xB0, 0xB0});
+    unitConverted += bytes({0xA7, 0xB0, 0xB0, 0xB0, 0xB0, 0xB0, 0xB0, 0xB0});
+  }
+  const std::uint64_t units = std::uint64_t{5} << 10;  // 5 GiB
+  const std::uint64_t counted = units * unit.size() / 8 * 7;
+  ASSERT_GT(counted, 4294967295u);
+
+  std::uint64_t received = 0;
+  bool same = true;
+  const auto result =
+      tranko({"-i1", "-o2", "-", "-"},
+             {.feedInput =
+                  [&](int fd) {
+                    for (std::uint64_t i = 0; i < units; ++i) {
+                      for (std::size_t done = 0; done < unit.size();) {
+                        const ssize_t written = ::write(fd, unit.data() + done, unit.size() - done);
+                        if (written <= 0) return;
+                        done += static_cast<std::size_t>(written);
+                      }
+                    }
+                  },
+              .takeOutput =
+                  [&](std::string_view bytes) {
+                    // Each byte against the converted unit at the same place of the stream.
+                    while (!bytes.empty()) {
+                      const std::size_t at = received % unitConverted.size();
+                      const std::size_t n = std::min(bytes.size(), unitConverted.size() - at);
+                      same = same && bytes.compare(0, n, unitConverted, at, n) == 0;
+                      received += n;
+                      bytes.remove_prefix(n);
+                    }
+                    return true;
+                  }});
+  EXPECT_EQ(result.status, 5);
+  EXPECT_EQ(result.errors, "Warning: " + std::to_string(counted) +
+                               " non-alphabet character(s) in input file.\r\n"
+                               "        (They are unchanged.)\r\n");
+  EXPECT_EQ(received, units * unit.size());
+  EXPECT_TRUE(same);
 }
 
 }  // namespace
