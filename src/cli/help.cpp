@@ -23,6 +23,9 @@ constexpr const char* kAfterPages[] = {
     "",
     "A page is given by its number or by one of its names, in any case. With one",
     "file the file is converted in place; with two the result goes to the second.",
+    "A file named - is standard input as the first file and standard output as",
+    "the second; - alone reads standard input and writes standard output, and",
+    "messages then go to standard error.",
     "The result goes through TRANKO.#$- next to the output file and takes the",
     "output's name only when it converts back; otherwise it stays there, status 6.",
     "",
@@ -31,6 +34,7 @@ constexpr const char* kAfterPages[] = {
     "  tranko -i:cp1250 -o:il2 subtitles.srt     Windows-1250 to ISO 8859-2, in place",
     "  tranko -i:utf8 -o:tex -u paper.txt paper.tex",
     "  tranko -i:utf8 -o:utf8 -b notes.txt       add a byte order mark",
+    "  zcat old.txt.gz | tranko -i1 -o3 - > new.txt",
     "",
     "Exit status: 0 success, 1 bad number of parameters, 2 bad coding page,",
     "3 bad input file, 5 warnings (characters passed through unchanged),",
@@ -40,7 +44,7 @@ constexpr const char* kAfterPages[] = {
 }  // namespace
 
 std::string helpText() {
-  std::string text = "Usage: tranko [options] i_file [options] [o_file] [options]";
+  std::string text = "Usage: tranko [options] i_file|- [options] [o_file|-] [options]";
   text += kLineEnd;
   text += "Converts Czech and Slovak text between coding pages.";
   text += kLineEnd;
