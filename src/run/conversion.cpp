@@ -27,7 +27,7 @@ bool fileFailure(RunState& state, const std::string& what, const std::string& na
   return fail(state, 6, what + " " + name + ": " + reasonText(error));
 }
 
-bool openInputFile(const RunSettings& settings, RunState& state, InputFile& file) {
+bool openInputFile(const RunSettings& settings, RunState& state, OpenFile& file) {
   const int error = settings.inputIsStream() ? openStandardStream(STDIN_FILENO, file)
                                              : openInput(settings.inputName, file);
   if (error != 0) {
@@ -227,7 +227,7 @@ int convertFile(const RunSettings& settings, RunState& state, std::ostream& out)
 
   state.tables = buildConversionTables(settings.inputPage, settings.outputPage, settings.passes());
 
-  InputFile input;
+  OpenFile input;
   if (!openInputFile(settings, state, input)) return stop(state);
   // Creating the temporary file removes any entry of its name: never the input.
   if (!settings.outputIsStream() && isSameEntry(settings.temporaryPath, input.identity)) {
@@ -240,7 +240,7 @@ int convertFile(const RunSettings& settings, RunState& state, std::ostream& out)
   state.position = 0;
   if (settings.outputIsStream()) {
     // Standard output is written block by block: nothing to hold back or rename.
-    InputFile output;
+    OpenFile output;
     if (int error = openStandardStream(STDOUT_FILENO, output); error != 0) {
       fileFailure(state, "Cannot write", "standard output", error);
       return stop(state);

@@ -11,7 +11,7 @@
 
 namespace tranko {
 
-int openInput(const std::string& path, InputFile& file) {
+int openInput(const std::string& path, OpenFile& file) {
   // O_NONBLOCK keeps a FIFO from hanging the open; the type check follows.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
@@ -30,11 +30,11 @@ int openInput(const std::string& path, InputFile& file) {
     ::close(fd);
     return error;
   }
-  file = InputFile{fd, static_cast<std::uint64_t>(info.st_size), {info.st_dev, info.st_ino}};
+  file = OpenFile{fd, static_cast<std::uint64_t>(info.st_size), {info.st_dev, info.st_ino}};
   return 0;
 }
 
-int openStandardStream(int stream, InputFile& file) {
+int openStandardStream(int stream, OpenFile& file) {
   const int fd = ::fcntl(stream, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return errno;
   struct stat info;
@@ -43,7 +43,7 @@ int openStandardStream(int stream, InputFile& file) {
     ::close(fd);
     return error;
   }
-  file = InputFile{fd, 0, {info.st_dev, info.st_ino}};
+  file = OpenFile{fd, 0, {info.st_dev, info.st_ino}};
   return 0;
 }
 

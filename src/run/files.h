@@ -14,7 +14,8 @@ struct FileIdentity {
   ino_t inode = 0;
 };
 
-struct InputFile {
+// A file the run opened: its descriptor, its size when it has one, and which file it is.
+struct OpenFile {
   int fd = -1;
   std::uint64_t size = 0;
   FileIdentity identity;
@@ -23,10 +24,10 @@ struct InputFile {
 // Opens a regular file for reading without blocking on a FIFO or device.
 // A directory gives EISDIR, any other non-regular file kNotRegular.
 inline constexpr int kNotRegular = -1;
-int openInput(const std::string& path, InputFile& file);
+int openInput(const std::string& path, OpenFile& file);
 
 // A standard stream under a descriptor of the run's own, which it may close.
-int openStandardStream(int stream, InputFile& file);
+int openStandardStream(int stream, OpenFile& file);
 
 // True when the entry at `path` (not following a symbolic link) is this file.
 bool isSameEntry(const std::string& path, FileIdentity identity);
