@@ -17,16 +17,31 @@ SequencesWritten writeWith(const SequenceTable& table, std::span<const std::uint
   std::uint64_t counts = 0;
   std::size_t i = 0;
   while (i < count && waiting <= flushAt) {
-    // A word of plain ASCII is copied whole while no flush can fall inside it.
-    if (mapping != AsciiMapping::Other && i + 8 <= count && waiting + 8 <= flushAt) {
+    // A word of keys is taken whole while no flush can fall inside it.
+    if (mapping != AsciiMapping::Other && i + 8 <= count &&
+        waiting + 8 * sizeof(Sequence) <= flushAt) {
+      // The whole word at once: its ASCII bytes from the mapped word, shifted
+      // into place after each sequence, the others by their entries.
       const std::uint64_t word = loadWord(key + i);
       std::uint64_t marked = specialBytesOf(word);
-      // Only the bytes before the first mark are kept, and those are ASCII.
-      storeWord(out + waiting, mapAsciiWord(word & kEveryByteLow7, mapping));
-      const std::size_t plain = marked == 0 ? 8 : takeMarkedByte(marked);
-      waiting += plain;
-      i += plain;
-      if (plain == 8) continue;
+      std::uint64_t mapped = mapAsciiWord(word & kEveryByteLow7, mapping);
+      std::size_t done = 0;
+      while (marked != 0) {
+        const std::size_t at = takeMarkedByte(marked);
+        storeWord(out + waiting, mapped);
+        waiting += at - done;
+        const std::uint8_t k = key[i + at];
+        const Sequence& sequence = table.sequences[k];
+        std::memcpy(out + waiting, &sequence, sizeof sequence);
+        waiting += sequence.length;
+        counts += table.counts[k];
+        mapped = dropFirstBytes(mapped, at + 1 - done);
+        done = at + 1;
+      }
+      storeWord(out + waiting, mapped);
+      waiting += 8 - done;
+      i += 8;
+      continue;
     }
     // The whole entry is copied; its length says how much of it counts.
     const Sequence& sequence = table.sequences[key[i]];

@@ -37,6 +37,17 @@ constexpr std::uint64_t bytesEqualTo(std::uint64_t word, std::uint8_t value) {
   return ~(((x & kEveryByteLow7) + kEveryByteLow7) | x | kEveryByteLow7);
 }
 
+// The word without its first `count` bytes in memory order, the others moved
+// up to take their place (as stored, the word then begins with byte `count`).
+constexpr std::uint64_t dropFirstBytes(std::uint64_t word, std::size_t count) {
+  if (count >= 8) return 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    return word >> (8 * count);
+  } else {
+    return word << (8 * count);
+  }
+}
+
 // Gives the index in memory order of the first marked byte and clears its mark.
 inline std::size_t takeMarkedByte(std::uint64_t& mask) {
   if constexpr (std::endian::native == std::endian::little) {
