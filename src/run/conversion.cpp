@@ -252,6 +252,14 @@ int convertFile(const RunSettings& settings, RunState& state, std::ostream& out)
     return reportCounts(state.counts, settings.outputPage, true, out);
   }
 
+  // The result takes the target's name by a rename, which would put a plain
+  // file in place of a device such as /dev/null (or of a FIFO).
+  if (isSpecialFile(settings.outputName)) {
+    fail(state, 6,
+         "Cannot write " + settings.outputName +
+             ": not a regular file; write to standard output (-) and redirect it there.");
+    return stop(state);
+  }
   const mode_t finalMode = resultMode(settings.outputName);
   FileIdentity temporary;
   if (createTemporary(settings.temporaryPath, state.temporaryFile, temporary) != 0) {

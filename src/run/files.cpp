@@ -53,6 +53,12 @@ bool isSameEntry(const std::string& path, FileIdentity identity) {
          info.st_ino == identity.inode;
 }
 
+bool isSpecialFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ||
+                                              S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+}
+
 mode_t resultMode(const std::string& target) {
   struct stat info;
   if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 0777;

@@ -32,6 +32,10 @@ int openStandardStream(int stream, OpenFile& file);
 // True when the entry at `path` (not following a symbolic link) is this file.
 bool isSameEntry(const std::string& path, FileIdentity identity);
 
+// Whether `path` names (through a symbolic link too) a device, a FIFO or a
+// socket: an entry the result must not replace.
+bool isSpecialFile(const std::string& path);
+
 // The permission bits the result gets: those of the target when it is a
 // regular file (through a symbolic link too), else 0666 less the umask.
 mode_t resultMode(const std::string& target);

@@ -59,7 +59,8 @@ const std::string kThreeBlocksConverted = repeat(kPage2, 25000);
 std::set<std::string> entriesOf(const std::string& directory) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
-    names.insert(std::filesystem::relative(entry.path(), directory).string());
+    // Lexically: relative() would resolve a symbolic link into its target.
+    names.insert(entry.path().lexically_relative(directory).string());
   }
   return names;
 }
@@ -220,6 +221,20 @@ std::vector<FailureCase> failureCases() {
        .status = 3,
        .message = "Cannot open input file fifo: not a regular file\r\n"},
 
+      {.what = "a target that is a FIFO, which a rename would replace by a plain file",
+       .before = {{kFile, "a.txt", kPage1}, {kFifo, "fifo"}},
+       .args = {"-i1", "-o2", "a.txt", "fifo"},
+       .status = 6,
+       .message = "Cannot write fifo: not a regular file; write to standard output (-) and "
+                  "redirect it there.\r\n",
+       .after = {{"a.txt", kPage1}}},
+      {.what = "a target that is a link to a FIFO",
+       .before = {{kFile, "a.txt", kPage1}, {kFifo, "fifo"}, {kLink, "link", "fifo"}},
+       .args = {"-i1", "-o2", "a.txt", "link"},
+       .status = 6,
+       .message = "Cannot write link: not a regular file; write to standard output (-) and "
+                  "redirect it there.\r\n",
+       .after = {{"a.txt", kPage1}}},
       {.what = "a target that is a directory",
        .before = {{kFile, "a.txt", kPage1}, {kDirectory, "target"}},
        .args = {"-i1", "-o2", "a.txt", "target"},
