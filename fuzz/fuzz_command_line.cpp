@@ -8,6 +8,7 @@
 // when asked for) and a whole CR LF line or the usage screen otherwise; a
 // usage error (statuses 1 to 3) and a request for the help or the version
 // leave every file exactly as it was.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -102,9 +103,36 @@ std::map<std::string, std::string> snapshot() {
   return entries;
 }
 
+// A dash on the command line is standard input or standard output: during a
+// run they are files beside the scratch directory, never the fuzzer's own.
+std::string standardInputFile() {
+  return scratch + ".stdin";
+}
+std::string standardOutputFile() {
+  return scratch + ".stdout";
+}
+
 void removeScratch() {
   std::error_code ignored;
   fs::remove_all(scratch, ignored);
+  fs::remove(standardInputFile(), ignored);
+  fs::remove(standardOutputFile(), ignored);
+}
+
+// Runs with standard input and output on those files.
+int runOnScratchStreams(const tranko::Arguments& args, std::ostream& out) {
+  const int savedInput = ::dup(STDIN_FILENO);
+  const int savedOutput = ::dup(STDOUT_FILENO);
+  const int input = ::open(standardInputFile().c_str(), O_RDONLY);
+  const int output = ::open(standardOutputFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (savedInput < 0 || savedOutput < 0 || input < 0 || output < 0 ||
+      ::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0) {
+    std::abort();
+  }
+  const int status = tranko::run(args, out, out);
+  if (::dup2(savedInput, STDIN_FILENO) < 0 || ::dup2(savedOutput, STDOUT_FILENO) < 0) std::abort();
+  for (int fd : {savedInput, savedOutput, input, output}) ::close(fd);
+  return status;
 }
 
 }  // namespace
@@ -120,6 +148,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   }
   scratch = pattern;
   std::atexit(removeScratch);
+  std::ofstream(standardInputFile(), std::ios::binary) << "z\x91l\x9F ko\x96\r\n";
   return 0;
 }
 
@@ -148,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::map<std::string, std::string> before = snapshot();
   std::ostringstream out;
   if (::chdir(scratch.c_str()) != 0) std::abort();
-  const int status = tranko::run(args, out, out);
+  const int status = runOnScratchStreams(args, out);
   if (::chdir(home.c_str()) != 0) std::abort();
   const std::string message = out.str();
 

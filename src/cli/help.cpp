@@ -1,11 +1,10 @@
 #include "cli/help.h"
 
+#include "cli/usage.h"
 #include "codepages/pages.h"
 
 namespace tranko {
 namespace {
-
-constexpr const char* kLineEnd = "\r\n";
 
 constexpr const char* kOptions[] = {
     "  -iPAGE, -i:PAGE  the coding page of the input file",
@@ -38,7 +37,8 @@ constexpr const char* kAfterPages[] = {
     "",
     "Exit status: 0 success, 1 bad number of parameters, 2 bad coding page,",
     "3 bad input file, 5 warnings (characters passed through unchanged),",
-    "6 errors (the result does not convert back; it stays in TRANKO.#$-).",
+    "6 errors (the result does not convert back: it stays in TRANKO.#$-, or has",
+    "gone to standard output all the same).",
 };
 
 }  // namespace

@@ -27,16 +27,8 @@ FusedTable buildFusedTable(const PageTables& pages, const Passes& passes) {
     table.output[key] = output;
     table.counts[key] = counts;
   }
-  for (AsciiMapping mapping : {AsciiMapping::Unchanged, AsciiMapping::Upper, AsciiMapping::Lower}) {
-    bool matches = true;
-    for (unsigned key = 1; key < 128 && matches; ++key) {
-      matches = table.counts[key] == 0 && table.output[key] == mapAsciiWord(key, mapping);
-    }
-    if (matches) {
-      table.ascii = mapping;
-      break;
-    }
-  }
+  table.ascii = findAsciiMapping(
+      [&](unsigned key) { return table.counts[key] == 0 ? int{table.output[key]} : -1; });
   return table;
 }
 

@@ -63,6 +63,20 @@ constexpr std::uint64_t mapAsciiWord(std::uint64_t word, AsciiMapping mapping) {
   return word ^ (letters >> 2);  // flips 0x20, the case bit
 }
 
+// The mapping that the bytes 1 to 127 follow when `writtenAs(key)` gives the
+// one byte each is written as, uncounted, or -1 when it is not written so.
+template <typename WrittenAs>
+constexpr AsciiMapping findAsciiMapping(WrittenAs writtenAs) {
+  for (AsciiMapping mapping : {AsciiMapping::Unchanged, AsciiMapping::Upper, AsciiMapping::Lower}) {
+    bool matches = true;
+    for (unsigned key = 1; key < 128 && matches; ++key) {
+      matches = writtenAs(key) == static_cast<int>(mapAsciiWord(key, mapping));
+    }
+    if (matches) return mapping;
+  }
+  return AsciiMapping::Other;
+}
+
 struct FusedTable {
   // Byte output: the output byte. TeX output: the code whose TeX sequence is written.
   ByteTable output{};

@@ -56,16 +56,11 @@ SequencesWritten writeWith(const SequenceTable& table, std::span<const std::uint
 }  // namespace
 
 AsciiMapping asciiMappingOf(const SequenceTable& table) {
-  for (AsciiMapping mapping : {AsciiMapping::Unchanged, AsciiMapping::Upper, AsciiMapping::Lower}) {
-    bool matches = true;
-    for (unsigned key = 1; key < 128 && matches; ++key) {
-      const Sequence& sequence = table.sequences[key];
-      matches = table.counts[key] == 0 && sequence.length == 1 &&
-                static_cast<std::uint8_t>(sequence.text[0]) == mapAsciiWord(key, mapping);
-    }
-    if (matches) return mapping;
-  }
-  return AsciiMapping::Other;
+  return findAsciiMapping([&](unsigned key) {
+    const Sequence& sequence = table.sequences[key];
+    const bool single = table.counts[key] == 0 && sequence.length == 1;
+    return single ? int{static_cast<std::uint8_t>(sequence.text[0])} : -1;
+  });
 }
 
 SequencesWritten writeSequences(const SequenceTable& table, std::span<const std::uint8_t> keys,

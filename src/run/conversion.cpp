@@ -21,8 +21,6 @@
 namespace tranko {
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
-
 bool fileFailure(RunState& state, const std::string& what, const std::string& name, int error) {
   return fail(state, 6, what + " " + name + ": " + reasonText(error));
 }
@@ -246,9 +244,19 @@ int convertFile(const RunSettings& settings, RunState& state, std::ostream& out)
       return stop(state);
     }
     state.temporaryFile = output.fd;
+    // Written into while it is read, the input would be lost (or, appended
+    // to, never end); the shell may also have emptied it already.
+    if (isRegularFile(output.fd) && output.identity.device == input.identity.device &&
+        output.identity.inode == input.identity.inode) {
+      fail(state, 6, "Cannot convert " + settings.inputName + ": it is standard output itself.");
+      return stop(state);
+    }
     if (!convertBlocks(settings, state)) return stop(state);
     closeFile(state.inputFile);
-    closeFile(state.temporaryFile);
+    if (int error = closeFile(state.temporaryFile); error != 0) {
+      fileFailure(state, "Cannot write", "standard output", error);
+      return stop(state);
+    }
     return reportCounts(state.counts, settings.outputPage, true, out);
   }
 

@@ -24,6 +24,9 @@ Utf8Target buildUtf8Target(std::uint8_t outputPage, const Passes& passes) {
     target.chart = ReverseChart(outputPage);
     target.outputLetters = pages.outputLetters;
   }
+  // On the UTF-8 paths ASCII (NUL too) and the letters are never counted;
+  // what the kernel counts, it counts itself.
+  target.byCode.counts = {};
   return target;
 }
 

@@ -38,13 +38,27 @@ int openStandardStream(int stream, OpenFile& file) {
   const int fd = ::fcntl(stream, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return errno;
   struct stat info;
-  if (::fstat(fd, &info) != 0) {
-    const int error = errno;
+  int error = 0;
+  const int flags = ::fcntl(fd, F_GETFL);
+  const int wanted = stream == STDIN_FILENO ? O_RDONLY : O_WRONLY;
+  if (::fstat(fd, &info) != 0 || flags < 0) {
+    error = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    error = EISDIR;
+  } else if ((flags & O_ACCMODE) != wanted && (flags & O_ACCMODE) != O_RDWR) {
+    error = EBADF;
+  }
+  if (error != 0) {
     ::close(fd);
     return error;
   }
   file = OpenFile{fd, 0, {info.st_dev, info.st_ino}};
   return 0;
+}
+
+bool isRegularFile(int fd) {
+  struct stat info;
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool isSameEntry(const std::string& path, FileIdentity identity) {

@@ -27,7 +27,11 @@ inline constexpr int kNotRegular = -1;
 int openInput(const std::string& path, OpenFile& file);
 
 // A standard stream under a descriptor of the run's own, which it may close.
+// A directory gives EISDIR, a stream not open in the wanted direction EBADF.
 int openStandardStream(int stream, OpenFile& file);
+
+// Whether the file is a regular file: only then can it be the same file twice.
+bool isRegularFile(int fd);
 
 // True when the entry at `path` (not following a symbolic link) is this file.
 bool isSameEntry(const std::string& path, FileIdentity identity);

@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "cli/usage.h"
 #include "run/conversion.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,10 @@ int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
   const tranko::Arguments args(argv + 1, argv + argc);
   const int status = tranko::run(args, std::cout, std::cerr);
-  std::cout.flush();
+  // What went to standard output (the help, say) must have arrived.
+  if (!std::cout.flush() && status == 0) {
+    std::cerr << "Cannot write standard output." << tranko::kLineEnd;
+    return 6;
+  }
   return status;
 }

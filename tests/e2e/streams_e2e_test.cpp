@@ -181,6 +181,39 @@ TEST_F(StreamsE2E, MessagesKeepOutOfTheConvertedStream) {
   }
 }
 
+// Standard output that is the input file itself: written into while it is
+// read, the input would be lost, or, appended to, never end; the shell may
+// also have emptied it before the run. Nothing is written.
+TEST_F(StreamsE2E, StandardOutputThatIsTheInputIsRefused) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    ToolOptions options;
+    std::string left;  // what the file holds after the run
+  };
+  const std::string text = mixedText();
+  const std::string path = file("f.txt");
+  const std::vector<Case> cases = {
+      {"standard input appended to itself",
+       {"-i2", "-o3", "-", "-"},
+       {.inputFile = path, .outputFile = path, .outputFlags = O_WRONLY | O_APPEND},
+       text},
+      {"the input opened for writing too",
+       {"-i2", "-o0", "f.txt", "-"},
+       {.outputFile = path, .outputFlags = O_RDWR},
+       text},
+      {"the input emptied by the redirect", {"-i2", "-o3", "f.txt", "-"}, {.outputFile = path}, ""},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(path, text);
+    const auto result = tranko(c.args, c.options);
+    EXPECT_EQ(result.status, 6);
+    EXPECT_TRUE(result.errors.ends_with(": it is standard output itself.\r\n")) << result.errors;
+    EXPECT_EQ(readFile(path), c.left);
+  }
+}
+
 // A reader that stops early ends the run at once and quietly, with status 6;
 // a full disk behind a redirect gives the usual write message.
 TEST_F(StreamsE2E, AClosedPipeAndAFullDisk) {
@@ -201,6 +234,20 @@ TEST_F(StreamsE2E, AClosedPipeAndAFullDisk) {
   const auto full = tranko({"-i1", "-o2", "a.txt", "-"}, {.outputFile = "/dev/full"});
   EXPECT_EQ(full.status, 6);
   EXPECT_EQ(full.errors, "Write device error - space ?\r\n");
+  // The help too must arrive to count as a success.
+  const auto help = tranko({"--help"}, {.outputFile = "/dev/full", .outputFlags = O_WRONLY});
+  EXPECT_EQ(help.status, 6);
+  EXPECT_EQ(help.errors, "Cannot write standard output.\r\n");
+}
+
+// Standard input that cannot be read from is a bad input file: status 3,
+// and nothing is created.
+TEST_F(StreamsE2E, AStandardInputThatIsADirectory) {
+  const auto result = tranko({"-i1", "-o2", "-", "b.txt"}, {.inputFile = directory()});
+  EXPECT_EQ(result.status, 3);
+  EXPECT_EQ(result.output, "Cannot open input file -: Is a directory\r\n");
+  EXPECT_FALSE(exists(file("TRANKO.#$-")));
+  EXPECT_FALSE(exists(file("b.txt")));
 }
 
 }  // namespace

@@ -90,8 +90,13 @@ ToolResult runTool(const std::vector<std::string>& args, const ToolOptions& opti
   if (child == 0) {
     if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(127);
     if (piped) ::dup2(input.fds[0], STDIN_FILENO);
+    if (!options.inputFile.empty()) {
+      const int fd = ::open(options.inputFile.c_str(), O_RDONLY);
+      if (fd < 0) ::_exit(127);
+      ::dup2(fd, STDIN_FILENO);
+    }
     if (!options.outputFile.empty()) {
-      const int fd = ::open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int fd = ::open(options.outputFile.c_str(), options.outputFlags, 0644);
       if (fd < 0) ::_exit(127);
       ::dup2(fd, STDOUT_FILENO);
     } else {

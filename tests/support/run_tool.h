@@ -2,6 +2,7 @@
 // and a way to run the built program and see what it did.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 
@@ -32,10 +33,12 @@ struct ToolOptions {
   std::optional<std::string> input;
   std::size_t inputPiece = 0;
   std::function<void(int fd)> feedInput;
-  // Standard output: this file when it is named (then `output` stays empty);
-  // else a pipe whose bytes go to `takeOutput` when it is set, which closes
-  // the pipe by giving false, or into `output`.
+  std::string inputFile;  // or this file, opened for reading
+  // Standard output: this file when it is named, opened with these flags
+  // (then `output` stays empty); else a pipe whose bytes go to `takeOutput`
+  // when it is set, which closes the pipe by giving false, or into `output`.
   std::string outputFile;
+  int outputFlags = O_WRONLY | O_CREAT | O_TRUNC;
   std::function<bool(std::string_view bytes)> takeOutput;
 };
 
