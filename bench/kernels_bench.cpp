@@ -167,8 +167,7 @@ void FusedTeXOutput(benchmark::State& bench) {
   const auto block = bytesOf(byteBlock());
   for (auto _ : bench) {
     for (auto keys = block; !keys.empty();) {
-      const SequencesWritten written =
-          writeSequences(table, keys, kernel.output, kTeXFlushThreshold);
+      const SequencesWritten written = writeSequences(table, keys, kernel.output, kFlushThreshold);
       keys = keys.subspan(written.consumed);
       benchmark::ClobberMemory();
     }
@@ -184,8 +183,7 @@ void Utf8Output(benchmark::State& bench) {
   const auto block = bytesOf(byteBlock());
   for (auto _ : bench) {
     for (auto keys = block; !keys.empty();) {
-      const SequencesWritten written =
-          writeSequences(tables.sequences, keys, out, kTeXFlushThreshold);
+      const SequencesWritten written = writeSequences(tables.sequences, keys, out, kFlushThreshold);
       keys = keys.subspan(written.consumed);
       benchmark::ClobberMemory();
     }
@@ -200,8 +198,7 @@ void Utf8Input(benchmark::State& bench) {
   std::vector<std::uint8_t> out(kBufferSize);
   std::string utf8;
   for (auto keys = bytesOf(byteBlock()); !keys.empty();) {
-    const SequencesWritten written =
-        writeSequences(toUtf8.sequences, keys, out, kTeXFlushThreshold);
+    const SequencesWritten written = writeSequences(toUtf8.sequences, keys, out, kFlushThreshold);
     utf8.append(out.begin(), out.begin() + written.produced);
     keys = keys.subspan(written.consumed);
   }
@@ -211,7 +208,7 @@ void Utf8Input(benchmark::State& bench) {
   for (auto _ : bench) {
     for (std::size_t position = 0; position < block.size();) {
       position =
-          convertFromUtf8(tables.utf8, block, position, false, out, kTeXFlushThreshold).position;
+          convertFromUtf8(tables.utf8, block, position, false, out, kFlushThreshold).position;
       benchmark::ClobberMemory();
     }
   }

@@ -11,14 +11,16 @@ namespace tranko {
 // A block, the unit of every read and every write, holds at most this many bytes.
 inline constexpr std::size_t kBlockSize = 60000;
 
-// TeX output is written as soon as more than this many bytes wait, so that
-// the sequence that crossed it still leaves the write within a block.
-inline constexpr std::size_t kTeXFlushThreshold = kBlockSize - kLongestTeXSequence;
+// Output of more than a byte per character (TeX, UTF-8) is written as soon as
+// more than this many bytes wait, so that the TeX sequence (the longest
+// output of one character) that crossed it still leaves the write within a
+// block.
+inline constexpr std::size_t kFlushThreshold = kBlockSize - kLongestTeXSequence;
 
 // A block with room for one more sequence after it and a byte to spare.
 inline constexpr std::size_t kBufferSize = kBlockSize + kLongestTeXSequence + 1;
 
 // The TeX writer copies a whole 16-byte entry after the threshold.
-static_assert(kTeXFlushThreshold + sizeof(Sequence) <= kBufferSize);
+static_assert(kFlushThreshold + sizeof(Sequence) <= kBufferSize);
 
 }  // namespace tranko

@@ -52,7 +52,7 @@ std::span<std::uint8_t> outputBuffer(RunState& state) {
 bool writeSequenceBlock(RunState& state, std::span<const std::uint8_t> keys) {
   while (!keys.empty()) {
     const SequencesWritten written =
-        writeSequences(state.tables.sequences, keys, outputBuffer(state), kTeXFlushThreshold);
+        writeSequences(state.tables.sequences, keys, outputBuffer(state), kFlushThreshold);
     state.counts += written.counts;
     keys = keys.subspan(written.consumed);
     if (!writeOutput(state, written.produced)) return false;
@@ -65,11 +65,11 @@ bool convertUtf8Block(RunState& state) {
   for (;;) {
     const Utf8Converted converted =
         convertFromUtf8(state.tables.utf8, {state.input.get(), state.fill}, state.position,
-                        state.moreInput(), outputBuffer(state), kTeXFlushThreshold);
+                        state.moreInput(), outputBuffer(state), kFlushThreshold);
     state.position = converted.position;
     state.counts += converted.counts;
     if (!writeOutput(state, converted.produced)) return false;
-    if (converted.produced <= kTeXFlushThreshold) return true;  // the input is used up
+    if (converted.produced <= kFlushThreshold) return true;  // the input is used up
   }
 }
 

@@ -141,7 +141,7 @@ reference::Conversion convertWithKernels(const RunSettings& settings, const std:
   if (settings.inputPage == kUtf8Page) {
     for (std::size_t position = 0; position < keys.size();) {
       const Utf8Converted converted =
-          convertFromUtf8(tables.utf8, keys, position, false, out, kTeXFlushThreshold);
+          convertFromUtf8(tables.utf8, keys, position, false, out, kFlushThreshold);
       position = converted.position;
       result.counts += converted.counts;
       take(converted.produced);
@@ -160,8 +160,7 @@ reference::Conversion convertWithKernels(const RunSettings& settings, const std:
     return result;
   }
   while (!keys.empty()) {
-    const SequencesWritten written =
-        writeSequences(tables.sequences, keys, out, kTeXFlushThreshold);
+    const SequencesWritten written = writeSequences(tables.sequences, keys, out, kFlushThreshold);
     take(written.produced);
     result.counts += written.counts;
     keys = keys.subspan(written.consumed);

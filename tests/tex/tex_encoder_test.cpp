@@ -36,7 +36,7 @@ Encoded encode(int inputPage, const std::string& input) {
   Encoded result;
   std::vector<std::uint8_t> out(kBufferSize);
   while (!keys.empty()) {
-    const SequencesWritten written = writeSequences(table, keys, out, kTeXFlushThreshold);
+    const SequencesWritten written = writeSequences(table, keys, out, kFlushThreshold);
     result.output.append(out.begin(), out.begin() + written.produced);
     result.unconvertible += written.counts.unconvertible;
     result.writes.push_back(written.produced);
@@ -108,8 +108,8 @@ TEST(TeXEncoderTest, PlainTextIsCopiedWholeUpToTheFlushPoint) {
   const std::string text(2 * kBlockSize + 5, 'a');
   const Encoded result = encode(3, text);
   EXPECT_EQ(result.output, text);
-  EXPECT_EQ(result.writes, (std::vector<std::size_t>{kTeXFlushThreshold + 1, kTeXFlushThreshold + 1,
-                                                     text.size() - 2 * (kTeXFlushThreshold + 1)}));
+  EXPECT_EQ(result.writes, (std::vector<std::size_t>{kFlushThreshold + 1, kFlushThreshold + 1,
+                                                     text.size() - 2 * (kFlushThreshold + 1)}));
 }
 
 }  // namespace
