@@ -160,25 +160,10 @@ void FusedBytes(benchmark::State& bench, Passes passes) {
 BENCHMARK_CAPTURE(FusedBytes, plain, Passes{});
 BENCHMARK_CAPTURE(FusedBytes, upper_alphabet, kUpperAlphabet);
 
-// The run's TeX writer, called again after every flush as the run does.
-void FusedTeXOutput(benchmark::State& bench) {
-  Kernel kernel(kSamplePage, kTeXPage);
-  const SequenceTable table = buildTeXOutputTable(kernel.fused);
-  const auto block = bytesOf(byteBlock());
-  for (auto _ : bench) {
-    for (auto keys = block; !keys.empty();) {
-      const SequencesWritten written = writeSequences(table, keys, kernel.output, kFlushThreshold);
-      keys = keys.subspan(written.consumed);
-      benchmark::ClobberMemory();
-    }
-  }
-  setBytes(bench, block.size());
-}
-BENCHMARK(FusedTeXOutput);
-
-// Page 3 to UTF-8 through the sequence writer, called again after every flush.
-void Utf8Output(benchmark::State& bench) {
-  const ConversionTables tables = buildConversionTables(kSamplePage, kUtf8Page, {});
+// Page 3 to TeX or to UTF-8 through the run's sequence writer, called again
+// after every flush as the run does.
+void SequenceOutput(benchmark::State& bench, std::uint8_t outputPage) {
+  const ConversionTables tables = buildConversionTables(kSamplePage, outputPage, {});
   std::vector<std::uint8_t> out(kBufferSize);
   const auto block = bytesOf(byteBlock());
   for (auto _ : bench) {
@@ -190,7 +175,8 @@ void Utf8Output(benchmark::State& bench) {
   }
   setBytes(bench, block.size());
 }
-BENCHMARK(Utf8Output);
+BENCHMARK_CAPTURE(SequenceOutput, tex, kTeXPage);
+BENCHMARK_CAPTURE(SequenceOutput, utf8, kUtf8Page);
 
 // The same text in UTF-8 back to page 3, in input bytes per second.
 void Utf8Input(benchmark::State& bench) {
