@@ -6,6 +6,7 @@
 namespace tranko {
 namespace {
 
+constexpr std::string_view kGuessOption = "--guess";
 constexpr long kIntegerCeiling = 1L << 40;  // far above any page; keeps the arithmetic safe
 
 // A lone "-" is a file argument: standard input or standard output.
@@ -82,6 +83,7 @@ std::optional<std::uint8_t> readPage(std::string_view value) {
     }
     return kPageOutOfRange;
   }
+  if (equalIgnoringCase(value, "auto")) return kAutoPage;
   for (std::uint8_t page = 0; page < kPageCount; ++page) {
     for (std::string_view name : kPageNames[page].names) {
       if (!name.empty() && equalIgnoringCase(name, value)) return page;
@@ -100,8 +102,20 @@ Request requestOf(const Arguments& args) {
   for (const std::string& arg : args) {
     if (arg == "--help") return Request::Help;
     if (arg == "--version") return Request::Version;
+    if (arg == kGuessOption) return Request::Guess;
   }
   return Request::Convert;
+}
+
+std::optional<std::vector<std::string>> guessFiles(const Arguments& args) {
+  std::vector<std::string> files;
+  for (const std::string& arg : args) {
+    if (arg == kGuessOption) continue;
+    if (isOptionArgument(arg)) return std::nullopt;
+    files.push_back(arg);
+  }
+  if (files.empty()) return std::nullopt;
+  return files;
 }
 
 int parseCommandLine(const Arguments& args, RunSettings& settings) {
@@ -153,9 +167,15 @@ int parseCommandLine(const Arguments& args, RunSettings& settings) {
   }
 
   settings.temporaryPath = lastDirectory + kTemporaryName;
+  // Only the input's page can be guessed; the output follows it when not given.
+  if (settings.outputPage == kAutoPage) return 2;
   if (settings.inputPage == kPageNotGiven) settings.inputPage = settings.outputPage;
   if (settings.outputPage == kPageNotGiven) settings.outputPage = settings.inputPage;
-  if (settings.inputPage >= kPageCount || settings.outputPage >= kPageCount) return 2;
+  const bool guessed = settings.inputPage == kAutoPage;
+  if ((settings.inputPage >= kPageCount && !guessed) ||
+      (settings.outputPage >= kPageCount && settings.outputPage != kAutoPage)) {
+    return 2;
+  }
   // A byte order mark belongs to UTF-8 alone.
   if (settings.byteOrderMark && settings.outputPage != kUtf8Page) return 1;
   return 0;

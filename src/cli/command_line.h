@@ -30,16 +30,21 @@ std::optional<long> readInteger(std::string_view text);
 
 // A page: its number (0 to 6, or 255 for none; another number up to 255
 // gives kPageOutOfRange, refused once both pages are known), or one of its
-// names in any case. Nothing when the value is neither.
+// names in any case, or "auto" (kAutoPage). Nothing when the value is neither.
 std::optional<std::uint8_t> readPage(std::string_view value);
 
 // Whether the output is standard output: the second file argument is "-", or
 // the only one is. Messages then go to standard error.
 bool namesStandardOutput(const Arguments& args);
 
-// --help and --version stand for themselves wherever they are; the first wins.
-enum class Request { Convert, Help, Version };
+// --help, --version and --guess stand for themselves wherever they are; the
+// first wins.
+enum class Request { Convert, Help, Version, Guess };
 Request requestOf(const Arguments& args);
+
+// The files of a --guess request: every other argument, or nothing when one
+// of them is an option or there is none.
+std::optional<std::vector<std::string>> guessFiles(const Arguments& args);
 
 // Fills the settings. Gives 0 when they are complete, otherwise the exit status
 // (1, 2 or 3) with which the usage screen must end the run.

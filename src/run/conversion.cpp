@@ -13,6 +13,7 @@
 #include "codepages/utf8.h"
 #include "run/buffers.h"
 #include "run/files.h"
+#include "run/guessing.h"
 #include "run/output.h"
 #include "tex/preamble.h"
 #include "tex/tex_decoder.h"
@@ -24,6 +25,8 @@ namespace {
 bool fileFailure(RunState& state, const std::string& what, const std::string& name, int error) {
   return fail(state, 6, what + " " + name + ": " + reasonText(error));
 }
+
+}  // namespace
 
 bool openInputFile(const RunSettings& settings, RunState& state, OpenFile& file) {
   const int error = settings.inputIsStream() ? openStandardStream(STDIN_FILENO, file)
@@ -37,6 +40,8 @@ bool openInputFile(const RunSettings& settings, RunState& state, OpenFile& file)
   state.streamInput = settings.inputIsStream();
   return true;
 }
+
+namespace {
 
 bool writeText(RunState& state, std::string_view text) {
   std::memcpy(state.output.get(), text.data(), text.size());
@@ -216,15 +221,14 @@ bool refill(RunState& state, const RunSettings& settings) {
   return true;
 }
 
-int convertFile(const RunSettings& settings, RunState& state, std::ostream& out) {
+int convertFile(const RunSettings& given, RunState& state, std::ostream& out) {
   // A reader that went away (a pager quit, `head` has enough) is told nothing.
   const auto stop = [&](RunState& failed) {
     if (!failed.failure.message.empty()) out << failed.failure.message << kLineEnd;
     return failed.failure.status;
   };
 
-  state.tables = buildConversionTables(settings.inputPage, settings.outputPage, settings.passes());
-
+  RunSettings settings = given;
   OpenFile input;
   if (!openInputFile(settings, state, input)) return stop(state);
   // Creating the temporary file removes any entry of its name: never the input.
@@ -236,6 +240,11 @@ int convertFile(const RunSettings& settings, RunState& state, std::ostream& out)
   }
   state.fill = 0;
   state.position = 0;
+  // The guess reads the first block before anything is created or written.
+  if (settings.inputPage == kAutoPage && !takeGuessedPage(settings, state, out)) {
+    return stop(state);
+  }
+  state.tables = buildConversionTables(settings.inputPage, settings.outputPage, settings.passes());
   if (settings.outputIsStream()) {
     // Standard output is written block by block: nothing to hold back or rename.
     OpenFile output;
@@ -302,6 +311,10 @@ int run(const Arguments& args, std::ostream& standardOutput, std::ostream& stand
     case Request::Version:
       standardOutput << versionText();
       return 0;
+    case Request::Guess:
+      if (const auto files = guessFiles(args)) return guessPages(*files, standardOutput);
+      standardOutput << usageScreen();
+      return 1;
     case Request::Convert:
       break;
   }

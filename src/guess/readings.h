@@ -1,0 +1,26 @@
+// A text read through one candidate page.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tranko::guess {
+
+// What a byte or a sequence reads as when it is no character of the page.
+inline constexpr char32_t kNoCharacter = 0xFFFFFFFF;
+
+// Scratch room that readings reuse from one call to the next.
+struct ReadingBuffers {
+  std::vector<char32_t> characters;
+  std::vector<std::uint8_t> work;
+};
+
+// The characters the bytes read as in the page (a byte page, TeX or UTF-8),
+// into `buffers.characters`. `complete` says that the bytes are the whole
+// text, not its beginning: otherwise a character or a TeX command that their
+// end cuts short is left out rather than read as a fault.
+void readAs(std::uint8_t page, std::span<const std::uint8_t> bytes, bool complete,
+            ReadingBuffers& buffers);
+
+}  // namespace tranko::guess

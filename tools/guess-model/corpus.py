@@ -1,0 +1,104 @@
+"""The Czech and Slovak text that the page guesser learns from and is measured on.
+
+Source: three Debian packages, fetched with `apt-get download` (no root needed):
+
+  fortunes-cs          Czech and Slovak quotations and sayings for fortune,
+                       by Zdenek Pytela and contributors.  Licence: GPL-3+.
+  libreoffice-l10n-cs  the Czech and Slovak translations of LibreOffice's
+  libreoffice-l10n-sk  user interface (gettext catalogues).  Licence: MPL-2.0.
+
+Each quotation and each translated message is one document.  A document goes
+to the held-out part when the CRC-32 of its text is divisible by 5, so the
+split is the same on every machine and for every version of the packages;
+the guesser's statistics come from the other part only.
+
+Nothing of the corpus is committed: it is fetched into a cache directory
+(default ~/.cache/tranko-corpus) the first time a script needs it.
+"""
+
+import glob
+import os
+import struct
+import subprocess
+import tempfile
+import zlib
+
+PACKAGES = ["fortunes-cs", "libreoffice-l10n-cs", "libreoffice-l10n-sk"]
+LANGUAGES = ["czech", "slovak"]
+HELD_OUT_MODULUS = 5
+
+
+def cache_dir():
+    return os.environ.get("TRANKO_CORPUS_DIR",
+                          os.path.join(os.path.expanduser("~"), ".cache", "tranko-corpus"))
+
+
+def fetch(directory):
+    """Downloads and unpacks the packages into directory/root, once."""
+    root = os.path.join(directory, "root")
+    if os.path.isdir(root):
+        return root
+    os.makedirs(directory, exist_ok=True)
+    with tempfile.TemporaryDirectory(dir=directory) as scratch:
+        subprocess.run(["apt-get", "download"] + PACKAGES, cwd=scratch, check=True,
+                       stdout=subprocess.DEVNULL)
+        unpacked = os.path.join(scratch, "root")
+        for deb in sorted(glob.glob(os.path.join(scratch, "*.deb"))):
+            subprocess.run(["dpkg-deb", "-x", deb, unpacked], check=True)
+        os.rename(unpacked, root)
+    return root
+
+
+def mo_translations(path):
+    """The translated strings of a gettext .mo catalogue."""
+    with open(path, "rb") as f:
+        data = f.read()
+    magic = struct.unpack("<I", data[:4])[0]
+    order = "<" if magic == 0x950412DE else ">"
+    _, count, _, translations = struct.unpack(order + "4I", data[4:20])
+    for i in range(1, count):  # entry 0 is the catalogue's header
+        length, offset = struct.unpack(order + "2I", data[translations + 8 * i:translations + 8 * i + 8])
+        for text in data[offset:offset + length].split(b"\0"):  # plural forms
+            yield text.decode("utf-8", errors="replace")
+
+
+def fortunes(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for quote in f.read().split("\n%\n"):
+            if quote.strip():
+                yield quote.strip("\n%") + "\n"
+
+
+def clean_message(text):
+    # "~" marks the accelerator key of a menu entry, "▸" the steps of a menu path.
+    return text.replace("~", "").replace("▸", ">").strip()
+
+
+def documents(root, language):
+    games = os.path.join(root, "usr/share/games/fortunes/cs")
+    slovak_quotes = {"klasik-sk"}
+    for path in sorted(glob.glob(os.path.join(games, "*"))):
+        name = os.path.basename(path)
+        if "." in name or os.path.islink(path):
+            continue
+        if (name in slovak_quotes) == (language == "slovak"):
+            yield from fortunes(path)
+    code = "cs" if language == "czech" else "sk"
+    seen = set()
+    pattern = os.path.join(root, f"usr/lib/libreoffice/program/resource/{code}/LC_MESSAGES/*.mo")
+    for path in sorted(glob.glob(pattern)):
+        for text in mo_translations(path):
+            text = clean_message(text)
+            if text and text not in seen and any(c.isalpha() for c in text):
+                seen.add(text)
+                yield text + "\n"
+
+
+def is_held_out(document):
+    return zlib.crc32(document.encode("utf-8")) % HELD_OUT_MODULUS == 0
+
+
+def part(language, held_out):
+    """The documents of one language, of the held-out part or of the rest."""
+    root = fetch(cache_dir())
+    return [d for d in documents(root, language) if is_held_out(d) == held_out]
