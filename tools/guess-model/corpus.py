@@ -43,10 +43,22 @@ def fetch(directory):
         subprocess.run(["apt-get", "download"] + PACKAGES, cwd=scratch, check=True,
                        stdout=subprocess.DEVNULL)
         unpacked = os.path.join(scratch, "root")
+        versions = []
         for deb in sorted(glob.glob(os.path.join(scratch, "*.deb"))):
             subprocess.run(["dpkg-deb", "-x", deb, unpacked], check=True)
+            fields = subprocess.run(["dpkg-deb", "-f", deb, "Package", "Version"], check=True,
+                                    capture_output=True, text=True).stdout.split()
+            versions.append(" ".join(value for value in fields if not value.endswith(":")))
+        with open(os.path.join(unpacked, "VERSIONS"), "w") as f:
+            f.write("\n".join(versions) + "\n")
         os.rename(unpacked, root)
     return root
+
+
+def versions():
+    """The packages of the corpus, "name version" each."""
+    with open(os.path.join(fetch(cache_dir()), "VERSIONS")) as f:
+        return [line.strip() for line in f if line.strip()]
 
 
 def mo_translations(path):
