@@ -148,7 +148,12 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
   if (byteOrderMark) bytes = bytes.subspan(kByteOrderMark.size());
 
   Evidence evidence = weigh(bytes, complete);
-  if (byteOrderMark) evidence.totals[kUtf8Page] += kByteOrderMarkWeight;
+  if (byteOrderMark) {
+    // Only UTF-8 reads the mark as a mark: its reading differs from all others.
+    evidence.totals[kUtf8Page] += kByteOrderMarkWeight;
+    evidence.hashes[kUtf8Page] = ~evidence.hashes[kUtf8Page];
+    evidence.high = true;
+  }
   // A preamble of TeX definitions heads only TeX text.
   if (preambleEnd && !evidence.high) return {Verdict::Page, kTeXPage};
 

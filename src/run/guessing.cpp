@@ -12,17 +12,17 @@
 namespace tranko {
 namespace {
 
-// The guess sees what the conversion reads first, a file and a stream alike.
-guess::Guess guessFirstBlock(const RunSettings& settings, RunState& state) {
-  if (state.moreInput() && !refill(state, settings)) return {};
-  return guess::guessPage({state.input.get(), state.fill}, state.fill < kBlockSize);
-}
-
 // The page that stands for ASCII text: every later byte above 127 that is no
 // UTF-8 is then reported, not read as a letter of some page.
 constexpr std::uint8_t kAsciiReadAs = kUtf8Page;
 
 }  // namespace
+
+// The guess sees what the conversion reads first, a file and a stream alike.
+guess::Guess guessFirstBlock(const RunSettings& settings, RunState& state) {
+  if (state.moreInput() && !refill(state, settings)) return {};
+  return guess::guessPage({state.input.get(), state.fill}, state.fill < kBlockSize);
+}
 
 bool takeGuessedPage(RunSettings& settings, RunState& state, std::ostream& out) {
   const guess::Guess guess = guessFirstBlock(settings, state);

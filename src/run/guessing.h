@@ -6,9 +6,15 @@
 #include <vector>
 
 #include "cli/run_settings.h"
+#include "guess/page_guess.h"
 #include "run/run_state.h"
 
 namespace tranko {
+
+// Reads the first block of the opened input (a file, or a stream) and
+// guesses its page; the guess of a block that cannot be read is unknown,
+// with the failure set.
+guess::Guess guessFirstBlock(const RunSettings& settings, RunState& state);
 
 // With the input page "auto": reads the first block of the opened input,
 // guesses its page, prints which one it took and puts it into the settings

@@ -1,0 +1,105 @@
+// The page guesser on any bytes: it must not crash, and it must give the same
+// answer for a file, for the same bytes on standard input however they
+// arrive, and for the first block of them handed to it directly.
+//
+// Byte 0 of the input sets the size of the stream's reads (1 to 16 bytes,
+// or a whole block); the rest is the text. Up to three blocks of the text
+// are used, so that a text longer than the guess reads is tried too.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "guess/page_guess.h"
+#include "run/buffers.h"
+#include "run/conversion.h"
+#include "run/guessing.h"
+
+namespace {
+
+std::string scratch;
+
+void check(bool holds, const char* what) {
+  if (!holds) {
+    std::fprintf(stderr, "property violated: %s\n", what);
+    std::abort();
+  }
+}
+
+bool operator==(const tranko::guess::Guess& a, const tranko::guess::Guess& b) {
+  return a.verdict == b.verdict && (a.verdict != tranko::guess::Verdict::Page || a.page == b.page);
+}
+
+tranko::guess::Guess guessFile(const std::string& text) {
+  tranko::RunSettings settings;
+  settings.inputName = scratch + "/in";
+  std::ofstream(settings.inputName, std::ios::binary) << text;
+  tranko::RunState state;
+  tranko::OpenFile input;
+  if (!tranko::reserveBuffers(state) || !tranko::openInputFile(settings, state, input)) {
+    std::abort();
+  }
+  const tranko::guess::Guess guess = tranko::guessFirstBlock(settings, state);
+  check(state.failure.message.empty(), "a file that cannot be read");
+  return guess;
+}
+
+tranko::guess::Guess guessStream(const std::string& text, std::size_t piece) {
+  tranko::RunSettings settings;
+  settings.inputName = tranko::kStandardStream;
+  tranko::RunState state;
+  if (!tranko::reserveBuffers(state)) std::abort();
+  state.streamInput = true;
+  std::size_t delivered = 0;
+  state.read = [&](std::span<std::uint8_t> into) -> ssize_t {
+    const std::size_t n = std::min({piece, into.size(), text.size() - delivered});
+    std::memcpy(into.data(), text.data() + delivered, n);
+    delivered += n;
+    return static_cast<ssize_t>(n);
+  };
+  const tranko::guess::Guess guess = tranko::guessFirstBlock(settings, state);
+  check(state.failure.message.empty(), "a stream that cannot be read");
+  return guess;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::string base = "/dev/shm";
+  if (!std::filesystem::is_directory(base)) base = std::filesystem::temp_directory_path().string();
+  std::string pattern = base + "/tranko-fuzz-guess-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    std::exit(1);
+  }
+  scratch = pattern;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+  });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return -1;
+  const std::size_t piece = (data[0] & 0x80) ? tranko::kBlockSize : 1 + (data[0] & 15);
+  std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  // A short input stands for a long text too: its bytes repeated past a block.
+  if (data[0] & 0x40) {
+    while (!text.empty() && text.size() <= tranko::kBlockSize) text += text;
+    text.resize(std::min(text.size(), 3 * tranko::kBlockSize));
+  }
+
+  const std::size_t head = std::min(text.size(), tranko::kBlockSize);
+  const tranko::guess::Guess direct = tranko::guess::guessPage(
+      {reinterpret_cast<const std::uint8_t*>(text.data()), head}, head < tranko::kBlockSize);
+  check(guessFile(text) == direct, "a file guessed otherwise than its first block");
+  check(guessStream(text, piece) == direct, "a stream guessed otherwise than the same file");
+  check(!tranko::guess::guessName(direct).empty(), "a guess without a name");
+  return 0;
+}
