@@ -1,10 +1,13 @@
 // The page guesser on any bytes: it must not crash, and it must give the same
 // answer for a file, for the same bytes on standard input however they
-// arrive, and for the first block of them handed to it directly.
+// arrive, and for the first block of them handed to it directly; a
+// conversion with the input page "auto" must be the conversion from the page
+// it guessed.
 //
 // Byte 0 of the input sets the size of the stream's reads (1 to 16 bytes,
-// or a whole block); the rest is the text. Up to three blocks of the text
-// are used, so that a text longer than the guess reads is tried too.
+// or a whole block; bit 7), whether the text is repeated past a block (bit
+// 6), and whether it is also converted (bit 5, into the page of byte 1); the
+// rest is the text.
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +16,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "guess/page_guess.h"
@@ -67,6 +72,56 @@ tranko::guess::Guess guessStream(const std::string& text, std::size_t piece) {
   return guess;
 }
 
+struct Converted {
+  int status;
+  std::string message;
+  std::string output;
+};
+
+Converted convertWith(const std::string& text, std::uint8_t inputPage, std::uint8_t outputPage) {
+  tranko::RunSettings settings;
+  settings.inputName = scratch + "/in";
+  settings.outputName = scratch + "/out";
+  settings.temporaryPath = scratch + "/" + tranko::kTemporaryName;
+  settings.inputPage = inputPage;
+  settings.outputPage = outputPage;
+  std::ofstream(settings.inputName, std::ios::binary) << text;
+  std::filesystem::remove(settings.outputName);
+  std::filesystem::remove(settings.temporaryPath);
+  tranko::RunState state;
+  if (!tranko::reserveBuffers(state)) std::abort();
+  std::ostringstream message;
+  Converted converted{tranko::convertFile(settings, state, message), message.str(), {}};
+  std::ifstream result(
+      std::filesystem::exists(settings.outputName) ? settings.outputName : settings.temporaryPath,
+      std::ios::binary);
+  converted.output.assign(std::istreambuf_iterator<char>(result), {});
+  return converted;
+}
+
+void checkGuessedConversion(const std::string& text, const tranko::guess::Guess& guess,
+                            std::uint8_t output) {
+  const std::uint8_t outputPage = output % tranko::kPageCount;
+  const Converted automatic = convertWith(text, tranko::kAutoPage, outputPage);
+  if (guess.verdict == tranko::guess::Verdict::Mixed ||
+      guess.verdict == tranko::guess::Verdict::Unknown) {
+    check(automatic.status == 2, "a failed guess that does not stop with status 2");
+    check(!std::filesystem::exists(scratch + "/out") &&
+              !std::filesystem::exists(scratch + "/" + tranko::kTemporaryName),
+          "a failed guess that created a file");
+    return;
+  }
+  const std::uint8_t inputPage =
+      guess.verdict == tranko::guess::Verdict::Page ? guess.page : tranko::kUtf8Page;
+  const Converted given = convertWith(text, inputPage, outputPage);
+  const std::size_t firstLine = automatic.message.find('\n');
+  check(firstLine != std::string::npos && automatic.message.starts_with("Input page: "),
+        "a guessed conversion that does not name its page first");
+  check(automatic.status == given.status && automatic.output == given.output &&
+            automatic.message.substr(firstLine + 1) == given.message,
+        "a guessed conversion that differs from the conversion from its page");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -92,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A short input stands for a long text too: its bytes repeated past a block.
   if (data[0] & 0x40) {
     while (!text.empty() && text.size() <= tranko::kBlockSize) text += text;
-    text.resize(std::min(text.size(), 3 * tranko::kBlockSize));
+    text.resize(std::min(text.size(), tranko::kBlockSize + 4096));
   }
 
   const std::size_t head = std::min(text.size(), tranko::kBlockSize);
@@ -101,5 +156,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(guessFile(text) == direct, "a file guessed otherwise than its first block");
   check(guessStream(text, piece) == direct, "a stream guessed otherwise than the same file");
   check(!tranko::guess::guessName(direct).empty(), "a guess without a name");
+  if ((data[0] & 0x20) && size > 1) checkGuessedConversion(text, direct, data[1]);
   return 0;
 }

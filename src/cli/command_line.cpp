@@ -102,6 +102,8 @@ Request requestOf(const Arguments& args) {
   for (const std::string& arg : args) {
     if (arg == "--help") return Request::Help;
     if (arg == "--version") return Request::Version;
+  }
+  for (const std::string& arg : args) {
     if (arg == kGuessOption) return Request::Guess;
   }
   return Request::Convert;

@@ -37,8 +37,8 @@ std::optional<std::uint8_t> readPage(std::string_view value);
 // the only one is. Messages then go to standard error.
 bool namesStandardOutput(const Arguments& args);
 
-// --help, --version and --guess stand for themselves wherever they are; the
-// first wins.
+// --help and --version stand for themselves wherever they are (the first of
+// them wins), then --guess.
 enum class Request { Convert, Help, Version, Guess };
 Request requestOf(const Arguments& args);
 

@@ -12,6 +12,12 @@ namespace tranko {
 // names only, so their identifiers are never read as numbers.
 inline constexpr std::uint8_t kTeXPage = 0;
 inline constexpr std::uint8_t kFirstPage = 1;  // the byte pages are 1 to 8
+inline constexpr std::uint8_t kKamenickyPage = 1;
+inline constexpr std::uint8_t kPcLatin2Page = 2;
+inline constexpr std::uint8_t kIsoLatin2Page = 3;
+inline constexpr std::uint8_t kKoi8Page = 4;
+inline constexpr std::uint8_t kIbm852Page = 5;
+inline constexpr std::uint8_t kCorkPage = 6;
 inline constexpr std::uint8_t kLastNumberedPage = 6;
 inline constexpr std::uint8_t kCp1250Page = 7;
 inline constexpr std::uint8_t kMacCePage = 8;

@@ -46,6 +46,10 @@ static_assert([] {
     if (characterKind(static_cast<char32_t>(c)).characterClass != c - 'a') return false;
     if (characterKind(static_cast<char32_t>(c - 'a' + 'A')).letterCase != 2) return false;
   }
+  // The search reads only where each range begins: they must follow each other.
+  for (std::size_t i = 1; i < kKindRanges.size(); ++i) {
+    if (kKindRanges[i].first != kKindRanges[i - 1].last + 1) return false;
+  }
   return kKindRanges.front().first == kDirectKindsBelow && kKindRanges.back().last == 0x10FFFF;
 }());
 

@@ -34,10 +34,11 @@ constexpr Score kByteOrderMarkWeight = bits(24);
 
 // Which page names a group of pages that read the text alike.
 constexpr std::array<std::uint8_t, kPageCount> kPreference = {
-    kTeXPage, kUtf8Page, 3, kCp1250Page, 2, 5, 1, 4, 6, kMacCePage};
+    kTeXPage,    kUtf8Page,      kIsoLatin2Page, kCp1250Page, kPcLatin2Page,
+    kIbm852Page, kKamenickyPage, kKoi8Page,      kCorkPage,   kMacCePage};
 
 // A byte page: without bytes above 127 its reading is the ASCII text itself.
-constexpr std::uint8_t kPlainPage = 3;
+constexpr std::uint8_t kPlainPage = kIsoLatin2Page;
 
 constexpr std::uint64_t kHashStart = 0xCBF29CE484222325;  // FNV-1a
 constexpr std::uint64_t kHashFactor = 0x100000001B3;
@@ -84,12 +85,12 @@ void forEachSegment(std::span<const std::uint8_t> text, Visit&& visit) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     evidence += isEvidence(text[i]);
     if (text[i] == '\n' && evidence >= kSegmentEvidence) {
-      visit(text.subspan(start, i + 1 - start), false);
+      visit(text.subspan(start, i + 1 - start));
       start = i + 1;
       evidence = 0;
     }
   }
-  visit(text.subspan(start), true);
+  visit(text.subspan(start));
 }
 
 // What the readings of a text in every page say.
@@ -102,18 +103,18 @@ struct Evidence {
   bool high = false;  // a byte above 127 occurs
 };
 
-Evidence weigh(std::span<const std::uint8_t> text, bool complete) {
+Evidence weigh(std::span<const std::uint8_t> text) {
   Evidence evidence;
   evidence.hashes.fill(kHashStart);
   std::array<Reading, kPageCount> readings;
   ReadingBuffers buffers;
-  forEachSegment(text, [&](std::span<const std::uint8_t> segment, bool last) {
+  forEachSegment(text, [&](std::span<const std::uint8_t> segment) {
     PageScores gained;
     PageHashes hashes;
     for (std::uint8_t page = 0; page < kPageCount; ++page) {
       Reading& reading = readings[page];
       const auto before = reading.scores;
-      readAs(page, segment, !last || complete, buffers);
+      readAs(page, segment, buffers);
       hashes[page] = kHashStart;
       for (const char32_t c : buffers.characters) {
         reading.take(c == kNoCharacter ? kInvalidKind : packedKind(c));
@@ -138,20 +139,34 @@ Evidence weigh(std::span<const std::uint8_t> text, bool complete) {
   return evidence;
 }
 
+// The beginning of a longer text up to its last line end (or its last space):
+// every page then reads it whole, and none leaves out a character or a TeX
+// command that the end of what was read happens to cut short.
+std::span<const std::uint8_t> wholeLines(std::span<const std::uint8_t> bytes) {
+  for (const std::uint8_t end : {std::uint8_t{'\n'}, std::uint8_t{' '}}) {
+    for (std::size_t i = bytes.size(); i > 0; --i) {
+      if (bytes[i - 1] == end) return bytes.first(i);
+    }
+  }
+  return bytes;
+}
+
 }  // namespace
 
 Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
+  if (!complete) bytes = wholeLines(bytes);
   const auto preambleEnd = findPreambleEnd(bytes);
   if (preambleEnd) bytes = bytes.subspan(*preambleEnd);
   const std::string_view head(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const bool byteOrderMark = head.starts_with(kByteOrderMark);
   if (byteOrderMark) bytes = bytes.subspan(kByteOrderMark.size());
 
-  Evidence evidence = weigh(bytes, complete);
+  Evidence evidence = weigh(bytes);
   if (byteOrderMark) {
-    // Only UTF-8 reads the mark as a mark: its reading differs from all others.
+    // Only UTF-8 reads the mark as a mark, so its reading differs from all others.
+    constexpr std::uint64_t kMarkRead = 0xFEFF;
     evidence.totals[kUtf8Page] += kByteOrderMarkWeight;
-    evidence.hashes[kUtf8Page] = ~evidence.hashes[kUtf8Page];
+    evidence.hashes[kUtf8Page] = (evidence.hashes[kUtf8Page] ^ kMarkRead) * kHashFactor;
     evidence.high = true;
   }
   // A preamble of TeX definitions heads only TeX text.
@@ -168,12 +183,18 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
     }
   }
   if (evidence.lost[best] >= kMixedEvidence) return {Verdict::Mixed};
-  if (!evidence.high && evidence.hashes[kPlainPage] == bestHash) return {Verdict::Ascii};
   for (std::uint8_t page = 0; page < kPageCount; ++page) {
     if (evidence.hashes[page] != bestHash &&
         evidence.totals[best] - evidence.totals[page] < kConfidentMargin) {
       return {Verdict::Unknown};
     }
+  }
+  if (!evidence.high) {
+    // Without TeX accent commands every page reads the text alike; with
+    // them it is TeX, unless it reads better as plain text, which no page
+    // would then tell apart.
+    if (evidence.hashes[kTeXPage] == evidence.hashes[kPlainPage]) return {Verdict::Ascii};
+    if (best != kTeXPage) return {Verdict::Unknown};
   }
   return {Verdict::Page, best};
 }

@@ -20,7 +20,8 @@ struct Guess {
 };
 
 // Guesses the page of the text whose first bytes these are; `complete` says
-// that they are the whole text. Candidates: TeX, the byte pages and UTF-8.
+// that they are the whole text, otherwise only its whole lines are read.
+// Candidates: TeX, the byte pages and UTF-8.
 Guess guessPage(std::span<const std::uint8_t> bytes, bool complete);
 
 // The name a guess is shown by: the page's short name, "ascii", "mixed" or

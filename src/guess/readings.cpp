@@ -12,6 +12,8 @@ namespace {
 // The code the TeX reader gives a raw byte above 127: no character of TeX text.
 constexpr std::uint8_t kRawByte = 0xFF;
 static_assert(kRawByte > kLastLetter);
+// The room the TeX reader's word-at-a-time copy needs after its output.
+constexpr std::size_t kTeXWorkSlack = 8;
 
 void readBytePage(std::uint8_t page, std::span<const std::uint8_t> bytes,
                   std::vector<char32_t>& out) {
@@ -22,30 +24,13 @@ void readBytePage(std::uint8_t page, std::span<const std::uint8_t> bytes,
   }
 }
 
-// The lead of a sequence longer than the bytes, and only continuations after it.
-bool isCutSequence(std::span<const std::uint8_t> rest) {
-  const std::uint8_t lead = rest[0];
-  const std::size_t length = lead > 0xF4    ? 0
-                             : lead >= 0xF0 ? 4
-                             : lead >= 0xE0 ? 3
-                             : lead >= 0xC2 ? 2
-                                            : 0;
-  if (length <= rest.size()) return false;
-  for (std::size_t k = 1; k < rest.size(); ++k) {
-    if ((rest[k] & 0xC0) != 0x80) return false;
-  }
-  return true;
-}
-
 // A letter that a combining mark follows is read as the accented letter.
-void readUtf8(std::span<const std::uint8_t> bytes, bool complete, std::vector<char32_t>& out) {
+void readUtf8(std::span<const std::uint8_t> bytes, std::vector<char32_t>& out) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     const std::size_t left = bytes.size() - i;
     const Utf8Character c = decodeUtf8(bytes.data() + i, left);
     if (c.length == 0) {
-      // A sequence that the end of an incomplete text cuts short is no fault.
-      if (!complete && isCutSequence(bytes.subspan(i))) return;
       out.push_back(kNoCharacter);
       ++i;
       continue;
@@ -66,9 +51,9 @@ void readUtf8(std::span<const std::uint8_t> bytes, bool complete, std::vector<ch
   }
 }
 
-void readTeX(std::span<const std::uint8_t> bytes, bool complete, ReadingBuffers& buffers) {
-  buffers.work.resize(bytes.size() + 8);
-  const TeXDecoded decoded = decodeTeX(bytes, 0, !complete, buffers.work.data(), kRawByte);
+void readTeX(std::span<const std::uint8_t> bytes, ReadingBuffers& buffers) {
+  buffers.work.resize(bytes.size() + kTeXWorkSlack);
+  const TeXDecoded decoded = decodeTeX(bytes, 0, false, buffers.work.data(), kRawByte);
   for (std::size_t i = 0; i < decoded.workCount; ++i) {
     const std::uint8_t code = buffers.work[i];
     if (code < 0x80) {
@@ -83,13 +68,12 @@ void readTeX(std::span<const std::uint8_t> bytes, bool complete, ReadingBuffers&
 
 }  // namespace
 
-void readAs(std::uint8_t page, std::span<const std::uint8_t> bytes, bool complete,
-            ReadingBuffers& buffers) {
+void readAs(std::uint8_t page, std::span<const std::uint8_t> bytes, ReadingBuffers& buffers) {
   buffers.characters.clear();
   if (page == kTeXPage) {
-    readTeX(bytes, complete, buffers);
+    readTeX(bytes, buffers);
   } else if (page == kUtf8Page) {
-    readUtf8(bytes, complete, buffers.characters);
+    readUtf8(bytes, buffers.characters);
   } else {
     readBytePage(page, bytes, buffers.characters);
   }

@@ -17,10 +17,7 @@ struct ReadingBuffers {
 };
 
 // The characters the bytes read as in the page (a byte page, TeX or UTF-8),
-// into `buffers.characters`. `complete` says that the bytes are the whole
-// text, not its beginning: otherwise a character or a TeX command that their
-// end cuts short is left out rather than read as a fault.
-void readAs(std::uint8_t page, std::span<const std::uint8_t> bytes, bool complete,
-            ReadingBuffers& buffers);
+// into `buffers.characters`.
+void readAs(std::uint8_t page, std::span<const std::uint8_t> bytes, ReadingBuffers& buffers);
 
 }  // namespace tranko::guess

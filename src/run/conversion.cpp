@@ -240,11 +240,14 @@ int convertFile(const RunSettings& given, RunState& state, std::ostream& out) {
   }
   state.fill = 0;
   state.position = 0;
-  // The guess reads the first block before anything is created or written.
-  if (settings.inputPage == kAutoPage && !takeGuessedPage(settings, state, out)) {
-    return stop(state);
-  }
-  state.tables = buildConversionTables(settings.inputPage, settings.outputPage, settings.passes());
+  // The guess reads the first block once the files are known to be fit, and
+  // before anything is created or written; then the tables follow the pages.
+  const auto takePages = [&] {
+    if (settings.inputPage == kAutoPage && !takeGuessedPage(settings, state, out)) return false;
+    state.tables =
+        buildConversionTables(settings.inputPage, settings.outputPage, settings.passes());
+    return true;
+  };
   if (settings.outputIsStream()) {
     // Standard output is written block by block: nothing to hold back or rename.
     OpenFile output;
@@ -260,7 +263,7 @@ int convertFile(const RunSettings& given, RunState& state, std::ostream& out) {
       fail(state, 6, "Cannot convert " + settings.inputName + ": it is standard output itself.");
       return stop(state);
     }
-    if (!convertBlocks(settings, state)) return stop(state);
+    if (!takePages() || !convertBlocks(settings, state)) return stop(state);
     closeFile(state.inputFile);
     if (int error = closeFile(state.temporaryFile); error != 0) {
       fileFailure(state, "Cannot write", "standard output", error);
@@ -277,6 +280,7 @@ int convertFile(const RunSettings& given, RunState& state, std::ostream& out) {
              ": not a regular file; write to standard output (-) and redirect it there.");
     return stop(state);
   }
+  if (!takePages()) return stop(state);
   const mode_t finalMode = resultMode(settings.outputName);
   FileIdentity temporary;
   if (createTemporary(settings.temporaryPath, state.temporaryFile, temporary) != 0) {

@@ -52,15 +52,19 @@ bool takeGuessedPage(RunSettings& settings, RunState& state, std::ostream& out) 
 
 int guessPages(const std::vector<std::string>& files, std::ostream& out) {
   int status = 0;
+  RunState state;
+  if (!reserveBuffers(state)) {
+    out << "Not enough memory for the conversion buffers." << kLineEnd;
+    return 6;
+  }
   for (const std::string& file : files) {
     RunSettings settings;
     settings.inputName = file;
-    RunState state;
+    state.failure = {};
+    state.fill = 0;
+    state.position = 0;
+    state.streamEnded = false;
     OpenFile input;
-    if (!reserveBuffers(state)) {
-      out << "Not enough memory for the conversion buffers." << kLineEnd;
-      return 6;
-    }
     if (!openInputFile(settings, state, input)) {
       out << state.failure.message << kLineEnd;
       status = std::max(status, 3);

@@ -64,6 +64,8 @@ TEST_F(GuessE2E, EveryPageIsNamedAndConvertedFromCzechAndSlovakText) {
 TEST_F(GuessE2E, FilesWithoutAPageOfTheirOwn) {
   const std::string pc2 = inPage(czech(), "pc2");
   const std::string mixed = pc2 + slovak();
+  std::string latex;  // ASCII with backslashes, longer than what the guess reads
+  while (latex.size() < 70000) latex += "\\section{Intro} Some text \\emph{x}, C:\\temp.\n";
   struct Row {
     std::string name;
     std::string content;
@@ -76,6 +78,7 @@ TEST_F(GuessE2E, FilesWithoutAPageOfTheirOwn) {
       {"ascii", "Plain ASCII text, in any page alike.\n", "ascii", 0, 0,
        "Input page: ascii (guessed), read as utf8\r\n"},
       {"empty", "", "ascii", 0, 0, "Input page: ascii (guessed), read as utf8\r\n"},
+      {"long", latex, "ascii", 0, 0, "Input page: ascii (guessed), read as utf8\r\n"},
       {"preamble", std::string(kPreamble) + "plain text\n", "tex", 0, 0,
        "Input page: tex (guessed)\r\n"},
       {"mixed", mixed, "mixed", 5, 2, kMixedReason},

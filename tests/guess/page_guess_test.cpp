@@ -23,30 +23,24 @@ TEST(Readings, EachPageReadsItsOwnForms) {
   struct Row {
     std::uint8_t page;
     std::string bytes;
-    bool complete;
     std::u32string characters;
   };
   const char32_t none = kNoCharacter;
   const std::vector<Row> rows = {
-      {3, "a\xE8", true, U"a\u010D"},
-      {kMacCePage, "\x8B", true, U"\u010D"},
-      {5, "\xA7", true, {none}},  // a byte without a character in the page
-      {kUtf8Page, "\xC4\x8D", true, U"\u010D"},
-      {kUtf8Page, "c\xCC\x8C", true, U"\u010D"},  // a decomposed letter
-      {kUtf8Page, "a\xC4", false, U"a"},          // cut by the end of what was read
-      {kUtf8Page, "a\xC4", true, {U'a', none}},   // cut at the end of the text
-      {kUtf8Page,
-       "\x8D"
-       "b",
-       false,
-       {none, U'b'}},
-      {kTeXPage, "\\v{c}\\'a", true, U"\u010D\u00E1"},
-      {kTeXPage, "\xE8", true, {none}},  // TeX text holds no byte above 127
+      {3, "a\xE8", U"a\u010D"},
+      {kMacCePage, "\x8B", U"\u010D"},
+      {5, "\xA7", {none}},  // a byte without a character in the page
+      {kUtf8Page, "\xC4\x8D", U"\u010D"},
+      {kUtf8Page, "c\xCC\x8C", U"\u010D"},  // a decomposed letter
+      {kUtf8Page, "a\xC4", {U'a', none}},   // a sequence cut short
+      {kUtf8Page, std::string("\x8D") + "b", {none, U'b'}},
+      {kTeXPage, "\\v{c}\\'a", U"\u010D\u00E1"},
+      {kTeXPage, "\xE8", {none}},  // TeX text holds no byte above 127
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(::testing::PrintToString(row.bytes));
     ReadingBuffers buffers;
-    readAs(row.page, spanOf(row.bytes), row.complete, buffers);
+    readAs(row.page, spanOf(row.bytes), buffers);
     EXPECT_EQ(std::u32string(buffers.characters.begin(), buffers.characters.end()), row.characters);
   }
 }
@@ -56,20 +50,26 @@ TEST(GuessPage, VerdictsThatTheStructureDecides) {
     std::string text;
     Verdict verdict;
     std::string name;
+    bool complete = true;
   };
+  std::string latex;  // longer than what the guess reads, cut in mid-command
+  while (latex.size() < 70000) latex += "\\section{Intro} Some text \\emph{x}, C:\\temp.\n";
   const std::vector<Row> rows = {
       {"", Verdict::Ascii, "ascii"},
       {"plain ASCII, no accents\n", Verdict::Ascii, "ascii"},
       {"\xEF\xBB\xBFplain ASCII\n", Verdict::Page, "utf8"},
       {std::string(kPreamble) + "plain ASCII\n", Verdict::Page, "tex"},
       {"a C string: \"\\n\" \\t\n", Verdict::Ascii, "ascii"},
+      {latex.substr(0, 60000), Verdict::Ascii, "ascii", false},
+      // An accent command that reads as a letter is TeX, or too little to tell.
+      {"Pan \\^o\n", Verdict::Unknown, "unknown"},
       // é, í, á, č read alike in ISO 8859-2 and Windows-1250: the guess names one.
       {"Zde je trochu textu bez jedin\xE9ho h\xE1\xE8ku a \xE8\xE1rky, ale s \xE8\xEDslem.\n",
        Verdict::Page, "il2"},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.text);
-    const Guess guess = guessPage(spanOf(row.text), true);
+    SCOPED_TRACE(row.text.substr(0, 80));
+    const Guess guess = guessPage(spanOf(row.text), row.complete);
     EXPECT_EQ(guess.verdict, row.verdict);
     EXPECT_EQ(guessName(guess), row.name);
   }
