@@ -64,7 +64,9 @@ AsciiMapping asciiMappingOf(const SequenceTable& table) {
 }
 
 SequencesWritten writeSequences(const SequenceTable& table, std::span<const std::uint8_t> keys,
-                                std::span<std::uint8_t> out, std::size_t flushAt) {
+                                std::span<std::uint8_t> out, std::size_t flushAt,
+                                KernelVariant variant) {
+  static_cast<void>(variant);
   // Every key gives at least one byte, so a call counts fewer keys than a
   // packed count can hold.
   assert(out.size() >= flushAt + sizeof(Sequence) && flushAt < kMostBytesPerCount);

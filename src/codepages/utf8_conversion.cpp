@@ -111,7 +111,8 @@ Utf8Converted convertWith(const Utf8Target& target, std::span<const std::uint8_t
 
 Utf8Converted convertFromUtf8(const Utf8Target& target, std::span<const std::uint8_t> input,
                               std::size_t position, bool moreInput, std::span<std::uint8_t> out,
-                              std::size_t flushAt) {
+                              std::size_t flushAt, KernelVariant variant) {
+  static_cast<void>(variant);
   assert(out.size() >= flushAt + sizeof(Sequence));
   switch (target.byCode.ascii) {
     case AsciiMapping::Unchanged:

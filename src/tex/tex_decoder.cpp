@@ -155,7 +155,8 @@ bool decodeConstruct(TeXCursor& c) {
 }  // namespace
 
 TeXDecoded decodeTeX(std::span<const std::uint8_t> input, std::size_t position, bool moreInput,
-                     std::uint8_t* work, std::uint8_t rawHigh) {
+                     std::uint8_t* work, std::uint8_t rawHigh, KernelVariant variant) {
+  static_cast<void>(variant);
   TeXCursor c{input.data(), position, input.size(), moreInput, work, 0, rawHigh};
   while (copyPlainRun(c)) {
     const std::size_t backslash = c.position;

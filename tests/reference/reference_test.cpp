@@ -128,7 +128,8 @@ const auto* bytesOf(const std::string& text) {
 // One block through the kernels the run uses, as the run calls them: the UTF-8
 // kernel, or the TeX decoder for TeX input, then translateBytes or the
 // sequence writer, called again after every flush.
-reference::Conversion convertWithKernels(const RunSettings& settings, const std::string& text) {
+reference::Conversion convertWithKernels(const RunSettings& settings, const std::string& text,
+                                         KernelVariant variant) {
   const ConversionTables tables =
       buildConversionTables(settings.inputPage, settings.outputPage, settings.passes());
   std::span<const std::uint8_t> keys(bytesOf(text), text.size());
@@ -141,7 +142,7 @@ reference::Conversion convertWithKernels(const RunSettings& settings, const std:
   if (settings.inputPage == kUtf8Page) {
     for (std::size_t position = 0; position < keys.size();) {
       const Utf8Converted converted =
-          convertFromUtf8(tables.utf8, keys, position, false, out, kFlushThreshold);
+          convertFromUtf8(tables.utf8, keys, position, false, out, kFlushThreshold, variant);
       position = converted.position;
       result.counts += converted.counts;
       take(converted.produced);
@@ -151,16 +152,17 @@ reference::Conversion convertWithKernels(const RunSettings& settings, const std:
   std::vector<std::uint8_t> work(text.size() + 8);
   if (settings.inputPage == kTeXPage) {
     const std::uint8_t rawHigh = settings.outputPage == kUtf8Page ? kRawTeXByte : 0;
-    keys = {work.data(), decodeTeX(keys, 0, false, work.data(), rawHigh).workCount};
+    keys = {work.data(), decodeTeX(keys, 0, false, work.data(), rawHigh, variant).workCount};
   }
   if (isBytePage(settings.outputPage)) {
     result.output.resize(keys.size());
-    result.counts =
-        translateBytes(tables.fused, keys, reinterpret_cast<std::uint8_t*>(result.output.data()));
+    result.counts = translateBytes(tables.fused, keys,
+                                   reinterpret_cast<std::uint8_t*>(result.output.data()), variant);
     return result;
   }
   while (!keys.empty()) {
-    const SequencesWritten written = writeSequences(tables.sequences, keys, out, kFlushThreshold);
+    const SequencesWritten written =
+        writeSequences(tables.sequences, keys, out, kFlushThreshold, variant);
     take(written.produced);
     result.counts += written.counts;
     keys = keys.subspan(written.consumed);
@@ -168,17 +170,21 @@ reference::Conversion convertWithKernels(const RunSettings& settings, const std:
   return result;
 }
 
+// Every kernel variant the machine runs, each forced in turn.
 TEST(ReferenceTest, KernelsAgreeWithTheBlockFunctionsOnEveryPagePairAndOption) {
   std::mt19937 random(2027);
   const std::string text = randomText(random, kBlockSize);
   for (RunSettings settings : everyConversion()) {
     settings.noCheck = true;
-    const std::string what = ::testing::PrintToString(argumentsOf(settings));
     reference::Conversion expected = reference::convert(settings, text);
     if (settings.outputPage == kTeXPage) expected.output.erase(0, kPreamble.size());
-    const reference::Conversion actual = convertWithKernels(settings, text);
-    ASSERT_EQ(actual.counts, expected.counts) << what;
-    ASSERT_EQ(actual.output, expected.output) << what;
+    for (const KernelVariant variant : availableKernelVariants()) {
+      const std::string what =
+          ::testing::PrintToString(argumentsOf(settings)) + " " + std::string(nameOf(variant));
+      const reference::Conversion actual = convertWithKernels(settings, text, variant);
+      ASSERT_EQ(actual.counts, expected.counts) << what;
+      ASSERT_EQ(actual.output, expected.output) << what;
+    }
   }
 }
 
