@@ -3,9 +3,11 @@
 #include <cassert>
 #include <cstring>
 
+#include "codepages/sequences_kernels.h"
 #include "codepages/word_bytes.h"
 
 namespace tranko {
+namespace sequences {
 namespace {
 
 template <AsciiMapping mapping>
@@ -55,6 +57,23 @@ SequencesWritten writeWith(const SequenceTable& table, std::span<const std::uint
 
 }  // namespace
 
+SequencesWritten writePortable(const SequenceTable& table, std::span<const std::uint8_t> keys,
+                               std::uint8_t* out, std::size_t flushAt) {
+  switch (table.ascii) {
+    case AsciiMapping::Unchanged:
+      return writeWith<AsciiMapping::Unchanged>(table, keys, out, flushAt);
+    case AsciiMapping::Upper:
+      return writeWith<AsciiMapping::Upper>(table, keys, out, flushAt);
+    case AsciiMapping::Lower:
+      return writeWith<AsciiMapping::Lower>(table, keys, out, flushAt);
+    case AsciiMapping::Other:
+      break;
+  }
+  return writeWith<AsciiMapping::Other>(table, keys, out, flushAt);
+}
+
+}  // namespace sequences
+
 AsciiMapping asciiMappingOf(const SequenceTable& table) {
   return findAsciiMapping([&](unsigned key) {
     const Sequence& sequence = table.sequences[key];
@@ -66,21 +85,25 @@ AsciiMapping asciiMappingOf(const SequenceTable& table) {
 SequencesWritten writeSequences(const SequenceTable& table, std::span<const std::uint8_t> keys,
                                 std::span<std::uint8_t> out, std::size_t flushAt,
                                 KernelVariant variant) {
-  static_cast<void>(variant);
   // Every key gives at least one byte, so a call counts fewer keys than a
   // packed count can hold.
   assert(out.size() >= flushAt + sizeof(Sequence) && flushAt < kMostBytesPerCount);
-  switch (table.ascii) {
-    case AsciiMapping::Unchanged:
-      return writeWith<AsciiMapping::Unchanged>(table, keys, out.data(), flushAt);
-    case AsciiMapping::Upper:
-      return writeWith<AsciiMapping::Upper>(table, keys, out.data(), flushAt);
-    case AsciiMapping::Lower:
-      return writeWith<AsciiMapping::Lower>(table, keys, out.data(), flushAt);
-    case AsciiMapping::Other:
+  switch (variant) {
+    case KernelVariant::Portable:
       break;
+#if defined(__x86_64__)
+    // Finding the keys that are not plain ASCII is the one part that vectors
+    // speed up, and sixteen bytes at a time do it as well as thirty-two:
+    // AVX2 takes the SSE2 writer.
+    case KernelVariant::Sse2:
+    case KernelVariant::Avx2:
+      return sequences::writeSse2(table, keys, out.data(), flushAt);
+#else
+    default:
+      break;
+#endif
   }
-  return writeWith<AsciiMapping::Other>(table, keys, out.data(), flushAt);
+  return sequences::writePortable(table, keys, out.data(), flushAt);
 }
 
 }  // namespace tranko
