@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "codepages/utf8.h"
+#include "codepages/utf8_conversion_kernels.h"
 #include "codepages/word_bytes.h"
 
 namespace tranko {
+namespace utf8 {
 namespace {
 
 // The letters that a base letter and the combining mark after it make,
@@ -109,25 +111,43 @@ Utf8Converted convertWith(const Utf8Target& target, std::span<const std::uint8_t
 
 }  // namespace
 
-Utf8Converted convertFromUtf8(const Utf8Target& target, std::span<const std::uint8_t> input,
-                              std::size_t position, bool moreInput, std::span<std::uint8_t> out,
-                              std::size_t flushAt, KernelVariant variant) {
-  static_cast<void>(variant);
-  assert(out.size() >= flushAt + sizeof(Sequence));
+Utf8Converted convertPortable(const Utf8Target& target, std::span<const std::uint8_t> input,
+                              std::size_t position, bool moreInput, std::uint8_t* out,
+                              std::size_t flushAt) {
   switch (target.byCode.ascii) {
     case AsciiMapping::Unchanged:
-      return convertWith<AsciiMapping::Unchanged>(target, input, position, moreInput, out.data(),
-                                                  flushAt);
+      return convertWith<AsciiMapping::Unchanged>(target, input, position, moreInput, out, flushAt);
     case AsciiMapping::Upper:
-      return convertWith<AsciiMapping::Upper>(target, input, position, moreInput, out.data(),
-                                              flushAt);
+      return convertWith<AsciiMapping::Upper>(target, input, position, moreInput, out, flushAt);
     case AsciiMapping::Lower:
-      return convertWith<AsciiMapping::Lower>(target, input, position, moreInput, out.data(),
-                                              flushAt);
+      return convertWith<AsciiMapping::Lower>(target, input, position, moreInput, out, flushAt);
     case AsciiMapping::Other:
       break;
   }
-  return convertWith<AsciiMapping::Other>(target, input, position, moreInput, out.data(), flushAt);
+  return convertWith<AsciiMapping::Other>(target, input, position, moreInput, out, flushAt);
+}
+
+}  // namespace utf8
+
+Utf8Converted convertFromUtf8(const Utf8Target& target, std::span<const std::uint8_t> input,
+                              std::size_t position, bool moreInput, std::span<std::uint8_t> out,
+                              std::size_t flushAt, KernelVariant variant) {
+  assert(out.size() >= flushAt + sizeof(Sequence));
+  switch (variant) {
+    case KernelVariant::Portable:
+      break;
+#if defined(__x86_64__)
+    // As for the sequence writer, sixteen bytes at a time find the ASCII runs
+    // as fast as thirty-two: AVX2 takes the SSE2 kernel.
+    case KernelVariant::Sse2:
+    case KernelVariant::Avx2:
+      return utf8::convertSse2(target, input, position, moreInput, out.data(), flushAt);
+#else
+    default:
+      break;
+#endif
+  }
+  return utf8::convertPortable(target, input, position, moreInput, out.data(), flushAt);
 }
 
 }  // namespace tranko

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "codepages/letters.h"
+#include "tex/plain_run_sse2.h"
 #include "tex/token_readers.h"
 
 namespace tranko {
@@ -152,15 +153,78 @@ bool decodeConstruct(TeXCursor& c) {
   return complete;
 }
 
-}  // namespace
+// The accent forms that TeX output is written in, decoded on the spot: \'a,
+// \"a and \^a, the accent (caron and ring too) on a braced letter as in
+// \v{c} or on a braced control symbol as in \'{\i}, when they stand for one
+// of the letters, with an empty group after them dropped. Gives false, having
+// read nothing, for everything else, which decodeConstruct then reads just
+// as it reads these: with at least eight bytes left, none reaches the fill.
+bool decodeCommonAccent(TeXCursor& c) {
+  if (c.position + 8 > c.fill) return false;
+  const std::uint8_t* in = c.input + c.position;
+  Accent accent;
+  switch (in[1]) {
+    case '\'':
+      accent = Accent::Acute;
+      break;
+    case '"':
+      accent = Accent::Diaeresis;
+      break;
+    case '^':
+      accent = Accent::Circumflex;
+      break;
+    case 'v':
+      accent = Accent::Caron;
+      break;
+    case 'r':
+      accent = Accent::Ring;
+      break;
+    default:
+      return false;
+  }
+  // A control word (\v, \r) takes no unbraced letter: that would lengthen its name.
+  const bool symbol = !isTeXLetter(in[1]);
+  std::size_t length;
+  std::uint8_t argument;
+  if (symbol && isTeXLetter(in[2])) {
+    argument = in[2];
+    length = 3;
+  } else if (in[2] != '{') {
+    return false;
+  } else if (in[4] == '}') {
+    argument = in[3];
+    length = 5;
+  } else if (in[3] == '\\' && in[5] == '}') {
+    argument = in[4];
+    length = 6;
+  } else {
+    return false;
+  }
+  const std::uint8_t code =
+      isTeXLetter(argument) ? kResolution[static_cast<std::size_t>(accent)][argument] : 0;
+  if (code == 0) return false;
+  if (in[length] == '{' && in[length + 1] == '}') length += 2;
+  c.work[c.workCount++] = code;
+  c.position += length;
+  return true;
+}
 
-TeXDecoded decodeTeX(std::span<const std::uint8_t> input, std::size_t position, bool moreInput,
-                     std::uint8_t* work, std::uint8_t rawHigh, KernelVariant variant) {
-  static_cast<void>(variant);
+// The decoder's loop; the vector variants copy plain text sixteen bytes at a
+// time and take the common accent forms first.
+template <bool vector>
+TeXDecoded decodeWith(std::span<const std::uint8_t> input, std::size_t position, bool moreInput,
+                      std::uint8_t* work, std::uint8_t rawHigh) {
   TeXCursor c{input.data(), position, input.size(), moreInput, work, 0, rawHigh};
-  while (copyPlainRun(c)) {
+  const auto copyPlain = [](TeXCursor& cursor) {
+#if defined(__x86_64__)
+    if constexpr (vector) return copyPlainRun16(cursor);
+#endif
+    return copyPlainRun(cursor);
+  };
+  while (copyPlain(c)) {
     const std::size_t backslash = c.position;
     const std::size_t workMark = c.workCount;
+    if (vector && decodeCommonAccent(c)) continue;
     if (decodeConstruct(c) || !c.moreInput) continue;
     // Cut by the end of the input: read it again with what follows. Only a
     // construct that starts at the front of a full buffer cannot be carried
@@ -173,6 +237,18 @@ TeXDecoded decodeTeX(std::span<const std::uint8_t> input, std::size_t position, 
     break;
   }
   return {c.position, c.workCount};
+}
+
+}  // namespace
+
+TeXDecoded decodeTeX(std::span<const std::uint8_t> input, std::size_t position, bool moreInput,
+                     std::uint8_t* work, std::uint8_t rawHigh, KernelVariant variant) {
+  if (variant == KernelVariant::Portable) {
+    return decodeWith<false>(input, position, moreInput, work, rawHigh);
+  }
+  // Sixteen bytes at a time find the backslashes as fast as thirty-two do:
+  // AVX2 takes the SSE2 decoder.
+  return decodeWith<true>(input, position, moreInput, work, rawHigh);
 }
 
 }  // namespace tranko

@@ -111,9 +111,8 @@ constexpr bool isHexadecimal(std::uint8_t c) {
 }  // namespace readers
 
 // Copies plain text up to the next backslash into the work buffer. Gives true
-// when a backslash is next, false when the block has to end.
-inline bool copyPlainRun(TeXCursor& c) {
-  if (c.moreInput && c.position + kCarryOverMargin > c.fill) return false;
+// when a backslash is next, false at the fill.
+inline bool copyPlainText(TeXCursor& c) {
   // Runs between accents are short, so they are scanned and copied a word at
   // a time in one loop rather than by a search and a copy.
   const std::uint64_t highMask = c.rawHigh != 0 ? kEveryByteHigh : 0;
@@ -138,6 +137,12 @@ inline bool copyPlainRun(TeXCursor& c) {
     ++c.position;
   }
   return c.position < c.fill;
+}
+
+// copyPlainText, unless the block has to end first: gives false then.
+inline bool copyPlainRun(TeXCursor& c) {
+  if (c.moreInput && c.position + kCarryOverMargin > c.fill) return false;
+  return copyPlainText(c);
 }
 
 // Reads a control sequence; the backslash is at the position.

@@ -1,0 +1,23 @@
+// The variants of the UTF-8 input kernel, for utf8_conversion.cpp to choose
+// from; each is convertFromUtf8 for one variant.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "codepages/utf8_conversion.h"
+
+namespace tranko::utf8 {
+
+Utf8Converted convertPortable(const Utf8Target& target, std::span<const std::uint8_t> input,
+                              std::size_t position, bool moreInput, std::uint8_t* out,
+                              std::size_t flushAt);
+
+#if defined(__x86_64__)
+Utf8Converted convertSse2(const Utf8Target& target, std::span<const std::uint8_t> input,
+                          std::size_t position, bool moreInput, std::uint8_t* out,
+                          std::size_t flushAt);
+#endif
+
+}  // namespace tranko::utf8
