@@ -12,7 +12,10 @@
 namespace tranko::fused {
 namespace {
 
-template <AsciiMapping mapping>
+// With `countedAsThemselves`, every key above 127 that counts is written as
+// itself (as a byte page passes its raw bytes through), so that a byte which
+// comes out changed never counts: only the bytes that stay need a look.
+template <AsciiMapping mapping, bool countedAsThemselves>
 TRANKO_AVX2 std::uint64_t translateWith(const FusedTable& table, const std::uint8_t* keys,
                                         std::uint8_t* out, std::size_t count) {
   const vector::HighTable high = vector::highTableOf(table.output.data() + 128);
@@ -28,18 +31,36 @@ TRANKO_AVX2 std::uint64_t translateWith(const FusedTable& table, const std::uint
   for (; i + 32 <= count; i += 32) {
     const __m256i v = vector::load32(keys + i);
     __m256i converted = vector::mapAscii32<mapping>(v);
-    if (_mm256_movemask_epi8(v) != 0) {
+    if (const auto highBytes = static_cast<unsigned>(_mm256_movemask_epi8(v))) {
       converted = _mm256_blendv_epi8(converted, vector::lookupHigh(high, v), v);
-      for (unsigned marked = vector::highBytesIn(counted, v); marked != 0; marked &= marked - 1) {
+      unsigned marked;
+      if constexpr (countedAsThemselves) {
+        marked = highBytes &
+                 static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(converted, v)));
+      } else {
+        marked = vector::highBytesIn(counted, v);
+      }
+      for (; marked != 0; marked &= marked - 1) {
         counts += table.counts[keys[i + static_cast<std::size_t>(std::countr_zero(marked))]];
       }
     }
-    const __m256i nul = _mm256_cmpeq_epi8(v, _mm256_setzero_si256());
-    counts += nulCounts * static_cast<unsigned>(
-                              std::popcount(static_cast<unsigned>(_mm256_movemask_epi8(nul))));
+    const auto nul =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
+    if (nul != 0) counts += nulCounts * static_cast<unsigned>(std::popcount(nul));
     vector::store32(out + i, converted);
   }
   return counts + translatePortable(table, keys + i, out + i, count - i);
+}
+
+template <AsciiMapping mapping>
+std::uint64_t translateMapped(const FusedTable& table, const std::uint8_t* keys, std::uint8_t* out,
+                              std::size_t count) {
+  for (unsigned key = 128; key < 256; ++key) {
+    if (table.counts[key] != 0 && table.output[key] != key) {
+      return translateWith<mapping, false>(table, keys, out, count);
+    }
+  }
+  return translateWith<mapping, true>(table, keys, out, count);
 }
 
 }  // namespace
@@ -48,11 +69,11 @@ std::uint64_t translateAvx2(const FusedTable& table, const std::uint8_t* keys, s
                             std::size_t count) {
   switch (table.ascii) {
     case AsciiMapping::Upper:
-      return translateWith<AsciiMapping::Upper>(table, keys, out, count);
+      return translateMapped<AsciiMapping::Upper>(table, keys, out, count);
     case AsciiMapping::Lower:
-      return translateWith<AsciiMapping::Lower>(table, keys, out, count);
+      return translateMapped<AsciiMapping::Lower>(table, keys, out, count);
     default:
-      return translateWith<AsciiMapping::Unchanged>(table, keys, out, count);
+      return translateMapped<AsciiMapping::Unchanged>(table, keys, out, count);
   }
 }
 
