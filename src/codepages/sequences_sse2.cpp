@@ -13,13 +13,13 @@ namespace {
 
 constexpr std::size_t kStep = 32;  // keys checked at once
 
-// Writes the `length` plain keys as they map, in pieces of sixteen; the last
-// piece may read and write up to fifteen bytes past them.
+// Writes the `length` plain keys (fewer than 32) as they map, in one or two
+// pieces of sixteen, which may read and write up to sixteen bytes past them.
 template <AsciiMapping mapping>
 void copyPlain(std::uint8_t* out, const std::uint8_t* keys, std::size_t length) {
-  for (std::size_t done = 0; done < length; done += 16) {
-    vector::store16(out + done, vector::mapAscii16<mapping>(vector::load16(keys + done)));
-  }
+  vector::store16(out, vector::mapAscii16<mapping>(vector::load16(keys)));
+  if (length > 16)
+    vector::store16(out + 16, vector::mapAscii16<mapping>(vector::load16(keys + 16)));
 }
 
 template <AsciiMapping mapping>
