@@ -67,14 +67,9 @@ std::uint64_t translateMapped(const FusedTable& table, const std::uint8_t* keys,
 
 std::uint64_t translateAvx2(const FusedTable& table, const std::uint8_t* keys, std::uint8_t* out,
                             std::size_t count) {
-  switch (table.ascii) {
-    case AsciiMapping::Upper:
-      return translateMapped<AsciiMapping::Upper>(table, keys, out, count);
-    case AsciiMapping::Lower:
-      return translateMapped<AsciiMapping::Lower>(table, keys, out, count);
-    default:
-      return translateMapped<AsciiMapping::Unchanged>(table, keys, out, count);
-  }
+  return withAsciiMapping(table.ascii, [&]<AsciiMapping mapping>() {
+    return translateMapped<mapping>(table, keys, out, count);
+  });
 }
 
 }  // namespace tranko::fused

@@ -30,14 +30,9 @@ std::uint64_t translateWith(const FusedTable& table, const std::uint8_t* keys, s
 
 std::uint64_t translateSse2(const FusedTable& table, const std::uint8_t* keys, std::uint8_t* out,
                             std::size_t count) {
-  switch (table.ascii) {
-    case AsciiMapping::Upper:
-      return translateWith<AsciiMapping::Upper>(table, keys, out, count);
-    case AsciiMapping::Lower:
-      return translateWith<AsciiMapping::Lower>(table, keys, out, count);
-    default:
-      return translateWith<AsciiMapping::Unchanged>(table, keys, out, count);
-  }
+  return withAsciiMapping(table.ascii, [&]<AsciiMapping mapping>() {
+    return translateWith<mapping>(table, keys, out, count);
+  });
 }
 
 }  // namespace tranko::fused

@@ -32,11 +32,7 @@ SequencesWritten writeWith(const SequenceTable& table, std::span<const std::uint
         const std::size_t at = takeMarkedByte(marked);
         storeWord(out + waiting, mapped);
         waiting += at - done;
-        const std::uint8_t k = key[i + at];
-        const Sequence& sequence = table.sequences[k];
-        std::memcpy(out + waiting, &sequence, sizeof sequence);
-        waiting += sequence.length;
-        counts += table.counts[k];
+        writeEntry(table, key[i + at], out, waiting, counts);
         mapped = dropFirstBytes(mapped, at + 1 - done);
         done = at + 1;
       }
@@ -45,11 +41,7 @@ SequencesWritten writeWith(const SequenceTable& table, std::span<const std::uint
       i += 8;
       continue;
     }
-    // The whole entry is copied; its length says how much of it counts.
-    const Sequence& sequence = table.sequences[key[i]];
-    std::memcpy(out + waiting, &sequence, sizeof sequence);
-    waiting += sequence.length;
-    counts += table.counts[key[i]];
+    writeEntry(table, key[i], out, waiting, counts);
     ++i;
   }
   return {i, waiting, unpackCounts(counts)};
@@ -59,17 +51,9 @@ SequencesWritten writeWith(const SequenceTable& table, std::span<const std::uint
 
 SequencesWritten writePortable(const SequenceTable& table, std::span<const std::uint8_t> keys,
                                std::uint8_t* out, std::size_t flushAt) {
-  switch (table.ascii) {
-    case AsciiMapping::Unchanged:
-      return writeWith<AsciiMapping::Unchanged>(table, keys, out, flushAt);
-    case AsciiMapping::Upper:
-      return writeWith<AsciiMapping::Upper>(table, keys, out, flushAt);
-    case AsciiMapping::Lower:
-      return writeWith<AsciiMapping::Lower>(table, keys, out, flushAt);
-    case AsciiMapping::Other:
-      break;
-  }
-  return writeWith<AsciiMapping::Other>(table, keys, out, flushAt);
+  return withAsciiMapping(table.ascii, [&]<AsciiMapping mapping>() {
+    return writeWith<mapping>(table, keys, out, flushAt);
+  });
 }
 
 }  // namespace sequences

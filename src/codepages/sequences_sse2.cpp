@@ -42,10 +42,7 @@ SequencesWritten writeWith(const SequenceTable& table, std::span<const std::uint
         marked &= marked - 1;
         copyPlain<mapping>(out + waiting, key + i + done, at - done);
         waiting += at - done;
-        const std::uint8_t k = key[i + at];
-        std::memcpy(out + waiting, &table.sequences[k], sizeof(Sequence));
-        waiting += table.sequences[k].length;
-        counts += table.counts[k];
+        writeEntry(table, key[i + at], out, waiting, counts);
         done = at + 1;
       }
       copyPlain<mapping>(out + waiting, key + i + done, kStep - done);
@@ -53,10 +50,7 @@ SequencesWritten writeWith(const SequenceTable& table, std::span<const std::uint
       i += kStep;
       continue;
     }
-    const Sequence& sequence = table.sequences[key[i]];
-    std::memcpy(out + waiting, &sequence, sizeof sequence);
-    waiting += sequence.length;
-    counts += table.counts[key[i]];
+    writeEntry(table, key[i], out, waiting, counts);
     ++i;
   }
   return {i, waiting, unpackCounts(counts)};
@@ -66,17 +60,13 @@ SequencesWritten writeWith(const SequenceTable& table, std::span<const std::uint
 
 SequencesWritten writeSse2(const SequenceTable& table, std::span<const std::uint8_t> keys,
                            std::uint8_t* out, std::size_t flushAt) {
-  switch (table.ascii) {
-    case AsciiMapping::Unchanged:
-      return writeWith<AsciiMapping::Unchanged>(table, keys, out, flushAt);
-    case AsciiMapping::Upper:
-      return writeWith<AsciiMapping::Upper>(table, keys, out, flushAt);
-    case AsciiMapping::Lower:
-      return writeWith<AsciiMapping::Lower>(table, keys, out, flushAt);
-    case AsciiMapping::Other:
-      break;
-  }
-  return writePortable(table, keys, out, flushAt);
+  return withAsciiMapping(table.ascii, [&]<AsciiMapping mapping>() {
+    if constexpr (mapping == AsciiMapping::Other) {
+      return writePortable(table, keys, out, flushAt);
+    } else {
+      return writeWith<mapping>(table, keys, out, flushAt);
+    }
+  });
 }
 
 }  // namespace tranko::sequences

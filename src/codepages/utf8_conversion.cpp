@@ -44,9 +44,7 @@ Utf8Converted convertWith(const Utf8Target& target, std::span<const std::uint8_t
                           std::size_t flushAt) {
   const std::uint8_t* in = input.data();
   const std::size_t fill = input.size();
-  // Characters start before `end`; each of them then ends before fill.
-  const std::size_t end =
-      moreInput ? (fill >= kLongestUtf8 - 1 ? fill - (kLongestUtf8 - 1) : 0) : fill;
+  const std::size_t end = charactersEnd(fill, moreInput);
   const auto followedByMark = [&](std::size_t at) {
     return at < fill && in[at] == kCombiningMarkLead;
   };
@@ -114,17 +112,9 @@ Utf8Converted convertWith(const Utf8Target& target, std::span<const std::uint8_t
 Utf8Converted convertPortable(const Utf8Target& target, std::span<const std::uint8_t> input,
                               std::size_t position, bool moreInput, std::uint8_t* out,
                               std::size_t flushAt) {
-  switch (target.byCode.ascii) {
-    case AsciiMapping::Unchanged:
-      return convertWith<AsciiMapping::Unchanged>(target, input, position, moreInput, out, flushAt);
-    case AsciiMapping::Upper:
-      return convertWith<AsciiMapping::Upper>(target, input, position, moreInput, out, flushAt);
-    case AsciiMapping::Lower:
-      return convertWith<AsciiMapping::Lower>(target, input, position, moreInput, out, flushAt);
-    case AsciiMapping::Other:
-      break;
-  }
-  return convertWith<AsciiMapping::Other>(target, input, position, moreInput, out, flushAt);
+  return withAsciiMapping(target.byCode.ascii, [&]<AsciiMapping mapping>() {
+    return convertWith<mapping>(target, input, position, moreInput, out, flushAt);
+  });
 }
 
 }  // namespace utf8

@@ -42,9 +42,7 @@ Utf8Converted convertWith(const Utf8Target& target, std::span<const std::uint8_t
                           std::size_t flushAt) {
   const std::uint8_t* in = input.data();
   const std::size_t fill = input.size();
-  // As in the portable kernel: characters start before `end`.
-  const std::size_t end =
-      moreInput ? (fill >= kLongestUtf8 - 1 ? fill - (kLongestUtf8 - 1) : 0) : fill;
+  const std::size_t end = charactersEnd(fill, moreInput);
   std::size_t waiting = 0;
   CharacterCounts counts;
   std::size_t p = position;
@@ -103,17 +101,13 @@ Utf8Converted convertWith(const Utf8Target& target, std::span<const std::uint8_t
 Utf8Converted convertSse2(const Utf8Target& target, std::span<const std::uint8_t> input,
                           std::size_t position, bool moreInput, std::uint8_t* out,
                           std::size_t flushAt) {
-  switch (target.byCode.ascii) {
-    case AsciiMapping::Unchanged:
-      return convertWith<AsciiMapping::Unchanged>(target, input, position, moreInput, out, flushAt);
-    case AsciiMapping::Upper:
-      return convertWith<AsciiMapping::Upper>(target, input, position, moreInput, out, flushAt);
-    case AsciiMapping::Lower:
-      return convertWith<AsciiMapping::Lower>(target, input, position, moreInput, out, flushAt);
-    case AsciiMapping::Other:
-      break;
-  }
-  return convertPortable(target, input, position, moreInput, out, flushAt);
+  return withAsciiMapping(target.byCode.ascii, [&]<AsciiMapping mapping>() {
+    if constexpr (mapping == AsciiMapping::Other) {
+      return convertPortable(target, input, position, moreInput, out, flushAt);
+    } else {
+      return convertWith<mapping>(target, input, position, moreInput, out, flushAt);
+    }
+  });
 }
 
 }  // namespace tranko::utf8

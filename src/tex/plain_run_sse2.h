@@ -19,12 +19,7 @@ inline bool copyPlainRun16(TeXCursor& c) {
     const unsigned marked = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, backslash))) |
                             (static_cast<unsigned>(_mm_movemask_epi8(v)) & highMask);
     if (marked != 0) {
-      const auto plain = static_cast<std::size_t>(__builtin_ctz(marked));
-      c.position += plain;
-      c.workCount += plain;
-      if (c.input[c.position] == '\\') return true;
-      c.work[c.workCount++] = c.rawHigh;  // a raw byte above 127
-      ++c.position;
+      if (takePlainBefore(c, static_cast<std::size_t>(__builtin_ctz(marked)))) return true;
       continue;
     }
     c.position += 16;

@@ -110,6 +110,18 @@ constexpr bool isHexadecimal(std::uint8_t c) {
 
 }  // namespace readers
 
+// Takes the plain bytes of a step, already copied, up to its first marked
+// byte: a backslash, where it gives true, or a raw byte above 127, which it
+// turns into rawHigh.
+inline bool takePlainBefore(TeXCursor& c, std::size_t plain) {
+  c.position += plain;
+  c.workCount += plain;
+  if (c.input[c.position] == '\\') return true;
+  c.work[c.workCount++] = c.rawHigh;
+  ++c.position;
+  return false;
+}
+
 // Copies plain text up to the next backslash into the work buffer. Gives true
 // when a backslash is next, false at the fill.
 inline bool copyPlainText(TeXCursor& c) {
@@ -121,12 +133,7 @@ inline bool copyPlainText(TeXCursor& c) {
     storeWord(c.work + c.workCount, word);
     std::uint64_t marked = bytesEqualTo(word, '\\') | (word & highMask);
     if (marked != 0) {
-      const std::size_t plain = takeMarkedByte(marked);
-      c.position += plain;
-      c.workCount += plain;
-      if (c.input[c.position] == '\\') return true;
-      c.work[c.workCount++] = c.rawHigh;  // a raw byte above 127
-      ++c.position;
+      if (takePlainBefore(c, takeMarkedByte(marked))) return true;
       continue;
     }
     c.position += 8;
