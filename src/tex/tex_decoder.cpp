@@ -153,55 +153,85 @@ bool decodeConstruct(TeXCursor& c) {
   return complete;
 }
 
+// The accent of each character that can follow the backslash of a short
+// accent command: the control symbols \' \" \^ and the control words \v
+// and \r; 0 for every other character.
+constexpr std::array<std::uint8_t, 256> kShortAccents = [] {
+  std::array<std::uint8_t, 256> accents{};
+  for (const AccentName& entry : kAccentNames) {
+    if (entry.name.size() == 2 && entry.letter == 0) {
+      accents[static_cast<std::uint8_t>(entry.name[1])] = static_cast<std::uint8_t>(entry.accent);
+    }
+  }
+  return accents;
+}();
+
+// The letter of each soft-letter macro \softX, by X; 0 for every other character.
+constexpr std::string_view kSoftPrefix = "\\soft";
+constexpr std::array<std::uint8_t, 256> kSoftLetters = [] {
+  std::array<std::uint8_t, 256> letters{};
+  for (const AccentName& entry : kAccentNames) {
+    if (entry.letter == 0) continue;
+    if (entry.name.size() != kSoftPrefix.size() + 1 || !entry.name.starts_with(kSoftPrefix)) {
+      throw "a soft-letter macro of another form";
+    }
+    letters[static_cast<std::uint8_t>(entry.letter)] =
+        kResolution[static_cast<std::size_t>(entry.accent)]
+                   [static_cast<std::uint8_t>(entry.letter)];
+  }
+  return letters;
+}();
+
 // The accent forms that TeX output is written in, decoded on the spot: \'a,
 // \"a and \^a, the accent (caron and ring too) on a braced letter as in
 // \v{c} or on a braced control symbol as in \'{\i}, when they stand for one
-// of the letters, with an empty group after them dropped. Gives false, having
-// read nothing, for everything else, which decodeConstruct then reads just
-// as it reads these: with at least eight bytes left, none reaches the fill.
+// of the letters, with an empty group after them dropped; \accent23u; and
+// the soft-letter macros with their empty group, as in \softd{}. Gives
+// false, having read nothing, for everything else, which decodeConstruct
+// then reads just as it reads these: with at least 12 bytes left, none
+// reaches the fill.
 bool decodeCommonAccent(TeXCursor& c) {
-  if (c.position + 8 > c.fill) return false;
+  if (c.position + 12 > c.fill) return false;
   const std::uint8_t* in = c.input + c.position;
-  Accent accent;
-  switch (in[1]) {
-    case '\'':
-      accent = Accent::Acute;
-      break;
-    case '"':
-      accent = Accent::Diaeresis;
-      break;
-    case '^':
-      accent = Accent::Circumflex;
-      break;
-    case 'v':
-      accent = Accent::Caron;
-      break;
-    case 'r':
-      accent = Accent::Ring;
-      break;
-    default:
-      return false;
-  }
-  // A control word (\v, \r) takes no unbraced letter: that would lengthen its name.
-  const bool symbol = !isTeXLetter(in[1]);
+  const auto named = [in](std::string_view name) {
+    return std::memcmp(in, name.data(), name.size()) == 0;
+  };
   std::size_t length;
-  std::uint8_t argument;
-  if (symbol && isTeXLetter(in[2])) {
-    argument = in[2];
-    length = 3;
-  } else if (in[2] != '{') {
-    return false;
-  } else if (in[4] == '}') {
-    argument = in[3];
-    length = 5;
-  } else if (in[3] == '\\' && in[5] == '}') {
-    argument = in[4];
-    length = 6;
+  std::uint8_t code;
+  if (const std::uint8_t accent = kShortAccents[in[1]]) {
+    // A control word (\v, \r) takes no unbraced letter: that would lengthen its name.
+    std::uint8_t argument;
+    if (!isTeXLetter(in[1]) && isTeXLetter(in[2])) {
+      argument = in[2];
+      length = 3;
+    } else if (in[2] != '{') {
+      return false;
+    } else if (in[4] == '}') {
+      argument = in[3];
+      length = 5;
+    } else if (in[3] == '\\' && in[5] == '}') {
+      argument = in[4];
+      length = 6;
+    } else {
+      return false;
+    }
+    code = isTeXLetter(argument) ? kResolution[accent][argument] : 0;
+  } else if (named(kAccentPrimitive) && readers::isDecimal(in[7]) && readers::isDecimal(in[8]) &&
+             isTeXLetter(in[9])) {
+    // Two digits, then the argument letter, which ends the number.
+    const AccentNumber* known = findAccentNumber((in[7] - '0') * 10u + (in[8] - '0'));
+    code = known != nullptr ? kResolution[static_cast<std::size_t>(known->accent)][in[9]] : 0;
+    length = 10;
+  } else if (named(kSoftPrefix) && in[6] == '{' && in[7] == '}') {
+    // The empty group is dropped with the macro, and no other after it.
+    code = kSoftLetters[in[5]];
+    if (code == 0) return false;
+    c.work[c.workCount++] = code;
+    c.position += 8;
+    return true;
   } else {
     return false;
   }
-  const std::uint8_t code =
-      isTeXLetter(argument) ? kResolution[static_cast<std::size_t>(accent)][argument] : 0;
   if (code == 0) return false;
   if (in[length] == '{' && in[length + 1] == '}') length += 2;
   c.work[c.workCount++] = code;
