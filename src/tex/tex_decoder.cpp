@@ -215,7 +215,7 @@ bool decodeCommonAccent(TeXCursor& c) {
     } else {
       return false;
     }
-    code = isTeXLetter(argument) ? kResolution[accent][argument] : 0;
+    code = kResolution[accent][argument];  // 0 unless the argument is a letter
   } else if (named(kAccentPrimitive) && readers::isDecimal(in[7]) && readers::isDecimal(in[8]) &&
              isTeXLetter(in[9])) {
     // Two digits, then the argument letter, which ends the number.
