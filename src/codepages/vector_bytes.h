@@ -53,11 +53,6 @@ TRANKO_AVX2 inline void store32(std::uint8_t* bytes, __m256i v) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes), v);
 }
 
-TRANKO_AVX2 inline unsigned specialBytes32(__m256i v) {
-  const __m256i zero = _mm256_cmpeq_epi8(v, _mm256_setzero_si256());
-  return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(v, zero)));
-}
-
 template <AsciiMapping mapping>
 TRANKO_AVX2 inline __m256i mapAscii32(__m256i v) {
   if constexpr (mapping != AsciiMapping::Upper && mapping != AsciiMapping::Lower) {
