@@ -131,60 +131,69 @@ void TeXEncode(benchmark::State& bench) {
 BENCHMARK(TeXEncode);
 
 // TeX back to internal codes, without the encoder that follows it.
-void TeXDecode(benchmark::State& bench) {
+void TeXDecode(benchmark::State& bench, KernelVariant variant) {
   Kernel kernel(kTeXPage, kSamplePage);
   const auto block = bytesOf(texBlock());
-  if (decodeTeX(block, 0, false, kernel.work.data()).position != block.size()) {
+  if (decodeTeX(block, 0, false, kernel.work.data(), 0, variant).position != block.size()) {
     bench.SkipWithError("the decoder stopped before the end of the block");
     return;
   }
   for (auto _ : bench) {
-    benchmark::DoNotOptimize(decodeTeX(block, 0, false, kernel.work.data()));
+    benchmark::DoNotOptimize(decodeTeX(block, 0, false, kernel.work.data(), 0, variant));
     benchmark::ClobberMemory();
   }
   setBytes(bench, block.size());
 }
-BENCHMARK(TeXDecode);
+
+// A plain copy of the block, the floor of every kernel here.
+void Copy(benchmark::State& bench) {
+  Kernel kernel(kSamplePage, 2);
+  const auto block = bytesOf(byteBlock());
+  for (auto _ : bench) {
+    std::memcpy(kernel.output.data(), block.data(), block.size());
+    benchmark::ClobberMemory();
+  }
+  setBytes(bench, block.size());
+}
+BENCHMARK(Copy);
 
 // The fused kernels the run uses for a byte input page: one lookup per byte
 // from the input buffer straight to the output, with the options folded in.
-void FusedBytes(benchmark::State& bench, Passes passes) {
+void FusedBytes(benchmark::State& bench, Passes passes, KernelVariant variant) {
   Kernel kernel(kSamplePage, 2, passes);
   const auto block = bytesOf(byteBlock());
   for (auto _ : bench) {
-    benchmark::DoNotOptimize(translateBytes(kernel.fused, block, kernel.output.data()));
+    benchmark::DoNotOptimize(translateBytes(kernel.fused, block, kernel.output.data(), variant));
     benchmark::ClobberMemory();
   }
   setBytes(bench, block.size());
 }
-BENCHMARK_CAPTURE(FusedBytes, plain, Passes{});
-BENCHMARK_CAPTURE(FusedBytes, upper_alphabet, kUpperAlphabet);
 
 // Page 3 to TeX or to UTF-8 through the run's sequence writer, called again
 // after every flush as the run does.
-void SequenceOutput(benchmark::State& bench, std::uint8_t outputPage) {
+void SequenceOutput(benchmark::State& bench, std::uint8_t outputPage, KernelVariant variant) {
   const ConversionTables tables = buildConversionTables(kSamplePage, outputPage, {});
   std::vector<std::uint8_t> out(kBufferSize);
   const auto block = bytesOf(byteBlock());
   for (auto _ : bench) {
     for (auto keys = block; !keys.empty();) {
-      const SequencesWritten written = writeSequences(tables.sequences, keys, out, kFlushThreshold);
+      const SequencesWritten written =
+          writeSequences(tables.sequences, keys, out, kFlushThreshold, variant);
       keys = keys.subspan(written.consumed);
       benchmark::ClobberMemory();
     }
   }
   setBytes(bench, block.size());
 }
-BENCHMARK_CAPTURE(SequenceOutput, tex, kTeXPage);
-BENCHMARK_CAPTURE(SequenceOutput, utf8, kUtf8Page);
 
 // The same text in UTF-8 back to page 3, in input bytes per second.
-void Utf8Input(benchmark::State& bench) {
+void Utf8Input(benchmark::State& bench, KernelVariant variant) {
   const ConversionTables toUtf8 = buildConversionTables(kSamplePage, kUtf8Page, {});
   std::vector<std::uint8_t> out(kBufferSize);
   std::string utf8;
   for (auto keys = bytesOf(byteBlock()); !keys.empty();) {
-    const SequencesWritten written = writeSequences(toUtf8.sequences, keys, out, kFlushThreshold);
+    const SequencesWritten written =
+        writeSequences(toUtf8.sequences, keys, out, kFlushThreshold, KernelVariant::Portable);
     utf8.append(out.begin(), out.begin() + written.produced);
     keys = keys.subspan(written.consumed);
   }
@@ -193,14 +202,13 @@ void Utf8Input(benchmark::State& bench) {
   const auto block = bytesOf(utf8);
   for (auto _ : bench) {
     for (std::size_t position = 0; position < block.size();) {
-      position =
-          convertFromUtf8(tables.utf8, block, position, false, out, kFlushThreshold).position;
+      position = convertFromUtf8(tables.utf8, block, position, false, out, kFlushThreshold, variant)
+                     .position;
       benchmark::ClobberMemory();
     }
   }
   setBytes(bench, block.size());
 }
-BENCHMARK(Utf8Input);
 
 // A pass changes the work buffer in place, so every iteration first puts the
 // decoded block back; only the pass itself is timed.
@@ -224,7 +232,31 @@ void Pass(benchmark::State& bench) {
 BENCHMARK(Pass<reference::upperPass>)->Name("UpperPass")->UseManualTime();
 BENCHMARK(Pass<reference::alphabetPass>)->Name("AlphabetPass")->UseManualTime();
 
+// The run's kernels once for every variant this processor runs, named after it.
+void registerKernelBenchmarks() {
+  for (const KernelVariant variant : availableKernelVariants()) {
+    const std::string name(nameOf(variant));
+    benchmark::RegisterBenchmark(("TeXDecode/" + name).c_str(), TeXDecode, variant);
+    benchmark::RegisterBenchmark(("FusedBytes/plain/" + name).c_str(), FusedBytes, Passes{},
+                                 variant);
+    benchmark::RegisterBenchmark(("FusedBytes/upper_alphabet/" + name).c_str(), FusedBytes,
+                                 kUpperAlphabet, variant);
+    benchmark::RegisterBenchmark(("SequenceOutput/tex/" + name).c_str(), SequenceOutput, kTeXPage,
+                                 variant);
+    benchmark::RegisterBenchmark(("SequenceOutput/utf8/" + name).c_str(), SequenceOutput, kUtf8Page,
+                                 variant);
+    benchmark::RegisterBenchmark(("Utf8Input/" + name).c_str(), Utf8Input, variant);
+  }
+}
+
 }  // namespace
 }  // namespace tranko
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  tranko::registerKernelBenchmarks();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -16,6 +16,8 @@
 //   target keeps its old content; so does any other status 6; a status of 0
 //   or 5 puts the result in place;
 // - TeX output never gives status 5, and starts with the preamble;
+// - every kernel variant the machine runs converts exactly as the portable
+//   one does;
 // - a stream converts exactly as the same bytes in a file do;
 // - with option n, the output is the same wherever the block boundary falls:
 //   the text is converted again behind padding that puts a boundary inside
@@ -39,6 +41,7 @@
 #include <string>
 
 #include "cli/run_settings.h"
+#include "codepages/kernel_variant.h"
 #include "codepages/letters.h"
 #include "codepages/utf8.h"
 #include "run/buffers.h"
@@ -103,7 +106,8 @@ std::string readFile(const std::string& path) {
 // With `piece` above 0 the text comes as standard input would, through the
 // run's own read call, in reads of at most that many bytes.
 Outcome convert(const tranko::RunSettings& settings, const std::string& text,
-                std::size_t failing = 0, std::size_t piece = 0) {
+                std::size_t failing = 0, std::size_t piece = 0,
+                tranko::KernelVariant variant = tranko::bestKernelVariant()) {
   writeFile(settings.inputName, text);
   writeFile(settings.outputName, kOldTarget);
   ::unlink(settings.temporaryPath.c_str());
@@ -112,6 +116,7 @@ Outcome convert(const tranko::RunSettings& settings, const std::string& text,
   failingWrite = failing;
 
   tranko::RunState state;
+  state.kernels = variant;
   if (!tranko::reserveBuffers(state)) std::abort();
   state.write = [&state](std::span<const std::uint8_t> bytes) {
     return captureWrite(state, bytes);
@@ -192,8 +197,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.inputName = scratch + "/in";
   settings.outputName = scratch + "/out";
   settings.temporaryPath = scratch + "/" + tranko::kTemporaryName;
-  const Outcome first = convert(settings, text, failing);
+  const Outcome first = convert(settings, text, failing, 0, tranko::KernelVariant::Portable);
   if (failing != 0) return 0;
+
+  for (const tranko::KernelVariant variant : tranko::availableKernelVariants()) {
+    if (variant == tranko::KernelVariant::Portable) continue;
+    const Outcome fast = convert(settings, text, 0, 0, variant);
+    check(fast.status == first.status && fast.counts == first.counts &&
+              fast.output == first.output && fast.message == first.message,
+          "a kernel variant converts otherwise than the portable one");
+  }
 
   if (piece > 0) {
     const Outcome streamed = convert(settings, text, 0, piece);

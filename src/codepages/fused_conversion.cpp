@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "codepages/fused_conversion_kernels.h"
+#include "codepages/word_bytes.h"
+
 namespace tranko {
+namespace fused {
 namespace {
 
 // Most of a text is ASCII: each word is converted whole and only its other
@@ -24,9 +28,10 @@ std::size_t translateWords(const FusedTable& table, const std::uint8_t* keys, st
   return i;
 }
 
-// At most kMostBytesPerCount bytes, so that no packed count overflows.
-std::uint64_t translateChunk(const FusedTable& table, const std::uint8_t* keys, std::uint8_t* out,
-                             std::size_t count) {
+}  // namespace
+
+std::uint64_t translatePortable(const FusedTable& table, const std::uint8_t* keys,
+                                std::uint8_t* out, std::size_t count) {
   std::uint64_t counts = 0;
   std::size_t i = 0;
   switch (table.ascii) {
@@ -49,14 +54,41 @@ std::uint64_t translateChunk(const FusedTable& table, const std::uint8_t* keys, 
   return counts;
 }
 
+}  // namespace fused
+
+namespace {
+
+using Translate = std::uint64_t (*)(const FusedTable&, const std::uint8_t*, std::uint8_t*,
+                                    std::size_t);
+
+Translate translatorFor(const FusedTable& table, KernelVariant variant) {
+  // The vector variants copy ASCII whole and NUL as it is.
+  if (table.ascii == AsciiMapping::Other || table.output[0] != 0) return fused::translatePortable;
+  switch (variant) {
+    case KernelVariant::Portable:
+      break;
+#if defined(__x86_64__)
+    case KernelVariant::Sse2:
+      return fused::translateSse2;
+    case KernelVariant::Avx2:
+      return fused::translateAvx2;
+#else
+    default:
+      break;
+#endif
+  }
+  return fused::translatePortable;
+}
+
 }  // namespace
 
 CharacterCounts translateBytes(const FusedTable& table, std::span<const std::uint8_t> keys,
-                               std::uint8_t* out) {
+                               std::uint8_t* out, KernelVariant variant) {
+  const Translate translate = translatorFor(table, variant);
   CharacterCounts counts;
   for (std::size_t done = 0; done < keys.size(); done += kMostBytesPerCount) {
     const std::size_t count = std::min(keys.size() - done, kMostBytesPerCount);
-    counts += unpackCounts(translateChunk(table, keys.data() + done, out + done, count));
+    counts += unpackCounts(translate(table, keys.data() + done, out + done, count));
   }
   return counts;
 }

@@ -63,6 +63,23 @@ constexpr std::uint64_t mapAsciiWord(std::uint64_t word, AsciiMapping mapping) {
   return word ^ (letters >> 2);  // flips 0x20, the case bit
 }
 
+// Calls `kernel.template operator()<mapping>()`, so that a kernel is compiled
+// once for each mapping and takes it as a constant.
+template <typename Kernel>
+decltype(auto) withAsciiMapping(AsciiMapping mapping, Kernel&& kernel) {
+  switch (mapping) {
+    case AsciiMapping::Unchanged:
+      return kernel.template operator()<AsciiMapping::Unchanged>();
+    case AsciiMapping::Upper:
+      return kernel.template operator()<AsciiMapping::Upper>();
+    case AsciiMapping::Lower:
+      return kernel.template operator()<AsciiMapping::Lower>();
+    case AsciiMapping::Other:
+      break;
+  }
+  return kernel.template operator()<AsciiMapping::Other>();
+}
+
 // The mapping that the bytes 1 to 127 follow when `writtenAs(key)` gives the
 // one byte each is written as, uncounted, or -1 when it is not written so.
 template <typename WrittenAs>

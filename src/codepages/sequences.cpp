@@ -3,9 +3,11 @@
 #include <cassert>
 #include <cstring>
 
+#include "codepages/sequences_kernels.h"
 #include "codepages/word_bytes.h"
 
 namespace tranko {
+namespace sequences {
 namespace {
 
 template <AsciiMapping mapping>
@@ -30,11 +32,7 @@ SequencesWritten writeWith(const SequenceTable& table, std::span<const std::uint
         const std::size_t at = takeMarkedByte(marked);
         storeWord(out + waiting, mapped);
         waiting += at - done;
-        const std::uint8_t k = key[i + at];
-        const Sequence& sequence = table.sequences[k];
-        std::memcpy(out + waiting, &sequence, sizeof sequence);
-        waiting += sequence.length;
-        counts += table.counts[k];
+        writeEntry(table, key[i + at], out, waiting, counts);
         mapped = dropFirstBytes(mapped, at + 1 - done);
         done = at + 1;
       }
@@ -43,17 +41,22 @@ SequencesWritten writeWith(const SequenceTable& table, std::span<const std::uint
       i += 8;
       continue;
     }
-    // The whole entry is copied; its length says how much of it counts.
-    const Sequence& sequence = table.sequences[key[i]];
-    std::memcpy(out + waiting, &sequence, sizeof sequence);
-    waiting += sequence.length;
-    counts += table.counts[key[i]];
+    writeEntry(table, key[i], out, waiting, counts);
     ++i;
   }
   return {i, waiting, unpackCounts(counts)};
 }
 
 }  // namespace
+
+SequencesWritten writePortable(const SequenceTable& table, std::span<const std::uint8_t> keys,
+                               std::uint8_t* out, std::size_t flushAt) {
+  return withAsciiMapping(table.ascii, [&]<AsciiMapping mapping>() {
+    return writeWith<mapping>(table, keys, out, flushAt);
+  });
+}
+
+}  // namespace sequences
 
 AsciiMapping asciiMappingOf(const SequenceTable& table) {
   return findAsciiMapping([&](unsigned key) {
@@ -64,21 +67,27 @@ AsciiMapping asciiMappingOf(const SequenceTable& table) {
 }
 
 SequencesWritten writeSequences(const SequenceTable& table, std::span<const std::uint8_t> keys,
-                                std::span<std::uint8_t> out, std::size_t flushAt) {
+                                std::span<std::uint8_t> out, std::size_t flushAt,
+                                KernelVariant variant) {
   // Every key gives at least one byte, so a call counts fewer keys than a
   // packed count can hold.
   assert(out.size() >= flushAt + sizeof(Sequence) && flushAt < kMostBytesPerCount);
-  switch (table.ascii) {
-    case AsciiMapping::Unchanged:
-      return writeWith<AsciiMapping::Unchanged>(table, keys, out.data(), flushAt);
-    case AsciiMapping::Upper:
-      return writeWith<AsciiMapping::Upper>(table, keys, out.data(), flushAt);
-    case AsciiMapping::Lower:
-      return writeWith<AsciiMapping::Lower>(table, keys, out.data(), flushAt);
-    case AsciiMapping::Other:
+  switch (variant) {
+    case KernelVariant::Portable:
       break;
+#if defined(__x86_64__)
+    // Finding the keys that are not plain ASCII is the one part that vectors
+    // speed up, and sixteen bytes at a time do it as well as thirty-two:
+    // AVX2 takes the SSE2 writer.
+    case KernelVariant::Sse2:
+    case KernelVariant::Avx2:
+      return sequences::writeSse2(table, keys, out.data(), flushAt);
+#else
+    default:
+      break;
+#endif
   }
-  return writeWith<AsciiMapping::Other>(table, keys, out.data(), flushAt);
+  return sequences::writePortable(table, keys, out.data(), flushAt);
 }
 
 }  // namespace tranko

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "codepages/fused_table.h"
+#include "codepages/kernel_variant.h"
 
 namespace tranko {
 
@@ -51,8 +52,10 @@ struct SequencesWritten {
 // Writes the sequence of each key into `out`, from its start, and stops at
 // the end of the keys or right after the sequence that puts more than
 // `flushAt` bytes into `out`; the caller writes those out and calls again
-// with the keys that are left. `out` has room for flushAt + 16 bytes.
+// with the keys that are left. `out` has room for flushAt + 16 bytes. Every
+// variant stops at the same key and gives the same bytes and counts.
 SequencesWritten writeSequences(const SequenceTable& table, std::span<const std::uint8_t> keys,
-                                std::span<std::uint8_t> out, std::size_t flushAt);
+                                std::span<std::uint8_t> out, std::size_t flushAt,
+                                KernelVariant variant);
 
 }  // namespace tranko

@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "codepages/utf8.h"
+#include "codepages/utf8_conversion_kernels.h"
 #include "codepages/word_bytes.h"
 
 namespace tranko {
+namespace utf8 {
 namespace {
 
 // The letters that a base letter and the combining mark after it make,
@@ -42,9 +44,7 @@ Utf8Converted convertWith(const Utf8Target& target, std::span<const std::uint8_t
                           std::size_t flushAt) {
   const std::uint8_t* in = input.data();
   const std::size_t fill = input.size();
-  // Characters start before `end`; each of them then ends before fill.
-  const std::size_t end =
-      moreInput ? (fill >= kLongestUtf8 - 1 ? fill - (kLongestUtf8 - 1) : 0) : fill;
+  const std::size_t end = charactersEnd(fill, moreInput);
   const auto followedByMark = [&](std::size_t at) {
     return at < fill && in[at] == kCombiningMarkLead;
   };
@@ -109,24 +109,35 @@ Utf8Converted convertWith(const Utf8Target& target, std::span<const std::uint8_t
 
 }  // namespace
 
+Utf8Converted convertPortable(const Utf8Target& target, std::span<const std::uint8_t> input,
+                              std::size_t position, bool moreInput, std::uint8_t* out,
+                              std::size_t flushAt) {
+  return withAsciiMapping(target.byCode.ascii, [&]<AsciiMapping mapping>() {
+    return convertWith<mapping>(target, input, position, moreInput, out, flushAt);
+  });
+}
+
+}  // namespace utf8
+
 Utf8Converted convertFromUtf8(const Utf8Target& target, std::span<const std::uint8_t> input,
                               std::size_t position, bool moreInput, std::span<std::uint8_t> out,
-                              std::size_t flushAt) {
+                              std::size_t flushAt, KernelVariant variant) {
   assert(out.size() >= flushAt + sizeof(Sequence));
-  switch (target.byCode.ascii) {
-    case AsciiMapping::Unchanged:
-      return convertWith<AsciiMapping::Unchanged>(target, input, position, moreInput, out.data(),
-                                                  flushAt);
-    case AsciiMapping::Upper:
-      return convertWith<AsciiMapping::Upper>(target, input, position, moreInput, out.data(),
-                                              flushAt);
-    case AsciiMapping::Lower:
-      return convertWith<AsciiMapping::Lower>(target, input, position, moreInput, out.data(),
-                                              flushAt);
-    case AsciiMapping::Other:
+  switch (variant) {
+    case KernelVariant::Portable:
       break;
+#if defined(__x86_64__)
+    // As for the sequence writer, sixteen bytes at a time find the ASCII runs
+    // as fast as thirty-two: AVX2 takes the SSE2 kernel.
+    case KernelVariant::Sse2:
+    case KernelVariant::Avx2:
+      return utf8::convertSse2(target, input, position, moreInput, out.data(), flushAt);
+#else
+    default:
+      break;
+#endif
   }
-  return convertWith<AsciiMapping::Other>(target, input, position, moreInput, out.data(), flushAt);
+  return utf8::convertPortable(target, input, position, moreInput, out.data(), flushAt);
 }
 
 }  // namespace tranko

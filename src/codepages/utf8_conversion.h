@@ -8,6 +8,7 @@
 #include <span>
 
 #include "codepages/fused_table.h"
+#include "codepages/kernel_variant.h"
 #include "codepages/sequences.h"
 #include "codepages/utf8_tables.h"
 
@@ -36,9 +37,10 @@ struct Utf8Converted {
 // `flushAt` bytes into `out` (`out` has room for flushAt + 16 bytes). While
 // more input is to come, the last kLongestUtf8 - 1 bytes are left for the
 // next call with what follows, so that no character and no letter with its
-// combining mark is cut.
+// combining mark is cut. Every variant stops at the same place and gives the
+// same bytes and counts.
 Utf8Converted convertFromUtf8(const Utf8Target& target, std::span<const std::uint8_t> input,
                               std::size_t position, bool moreInput, std::span<std::uint8_t> out,
-                              std::size_t flushAt);
+                              std::size_t flushAt, KernelVariant variant);
 
 }  // namespace tranko

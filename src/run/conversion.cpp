@@ -56,8 +56,8 @@ std::span<std::uint8_t> outputBuffer(RunState& state) {
 // flush rule asks.
 bool writeSequenceBlock(RunState& state, std::span<const std::uint8_t> keys) {
   while (!keys.empty()) {
-    const SequencesWritten written =
-        writeSequences(state.tables.sequences, keys, outputBuffer(state), kFlushThreshold);
+    const SequencesWritten written = writeSequences(
+        state.tables.sequences, keys, outputBuffer(state), kFlushThreshold, state.kernels);
     state.counts += written.counts;
     keys = keys.subspan(written.consumed);
     if (!writeOutput(state, written.produced)) return false;
@@ -70,7 +70,7 @@ bool convertUtf8Block(RunState& state) {
   for (;;) {
     const Utf8Converted converted =
         convertFromUtf8(state.tables.utf8, {state.input.get(), state.fill}, state.position,
-                        state.moreInput(), outputBuffer(state), kFlushThreshold);
+                        state.moreInput(), outputBuffer(state), kFlushThreshold, state.kernels);
     state.position = converted.position;
     state.counts += converted.counts;
     if (!writeOutput(state, converted.produced)) return false;
@@ -87,8 +87,9 @@ bool convertBlock(const RunSettings& settings, RunState& state) {
   std::span<const std::uint8_t> keys;
   if (settings.inputPage == kTeXPage) {
     const std::uint8_t rawHigh = settings.outputPage == kUtf8Page ? kRawTeXByte : 0;
-    const TeXDecoded decoded = decodeTeX({state.input.get(), state.fill}, state.position,
-                                         state.moreInput(), state.work.get(), rawHigh);
+    const TeXDecoded decoded =
+        decodeTeX({state.input.get(), state.fill}, state.position, state.moreInput(),
+                  state.work.get(), rawHigh, state.kernels);
     state.position = decoded.position;
     keys = {state.work.get(), decoded.workCount};
   } else {
@@ -96,7 +97,7 @@ bool convertBlock(const RunSettings& settings, RunState& state) {
     state.position = state.fill;
   }
   if (!isBytePage(settings.outputPage)) return writeSequenceBlock(state, keys);
-  state.counts += translateBytes(state.tables.fused, keys, state.output.get());
+  state.counts += translateBytes(state.tables.fused, keys, state.output.get(), state.kernels);
   return writeOutput(state, keys.size());
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "codepages/fused_table.h"
+#include "codepages/kernel_variant.h"
 #include "run/conversion_tables.h"
 
 namespace tranko {
@@ -40,6 +41,9 @@ struct RunState {
 
   CharacterCounts counts;
   ConversionTables tables;  // the pages and the options, as the kernels take them
+  // The kernels that do the work: the best this processor runs, unless a
+  // test asks for another.
+  KernelVariant kernels = bestKernelVariant();
 
   int inputFile = -1;
   int temporaryFile = -1;  // the temporary file, or standard output

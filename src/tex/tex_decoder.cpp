@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "codepages/letters.h"
+#include "tex/plain_run_sse2.h"
 #include "tex/token_readers.h"
 
 namespace tranko {
@@ -152,14 +153,108 @@ bool decodeConstruct(TeXCursor& c) {
   return complete;
 }
 
-}  // namespace
+// The accent of each character that can follow the backslash of a short
+// accent command: the control symbols \' \" \^ and the control words \v
+// and \r; 0 for every other character.
+constexpr std::array<std::uint8_t, 256> kShortAccents = [] {
+  std::array<std::uint8_t, 256> accents{};
+  for (const AccentName& entry : kAccentNames) {
+    if (entry.name.size() == 2 && entry.letter == 0) {
+      accents[static_cast<std::uint8_t>(entry.name[1])] = static_cast<std::uint8_t>(entry.accent);
+    }
+  }
+  return accents;
+}();
 
-TeXDecoded decodeTeX(std::span<const std::uint8_t> input, std::size_t position, bool moreInput,
-                     std::uint8_t* work, std::uint8_t rawHigh) {
+// The letter of each soft-letter macro \softX, by X; 0 for every other character.
+constexpr std::string_view kSoftPrefix = "\\soft";
+constexpr std::array<std::uint8_t, 256> kSoftLetters = [] {
+  std::array<std::uint8_t, 256> letters{};
+  for (const AccentName& entry : kAccentNames) {
+    if (entry.letter == 0) continue;
+    if (entry.name.size() != kSoftPrefix.size() + 1 || !entry.name.starts_with(kSoftPrefix)) {
+      throw "a soft-letter macro of another form";
+    }
+    letters[static_cast<std::uint8_t>(entry.letter)] =
+        kResolution[static_cast<std::size_t>(entry.accent)]
+                   [static_cast<std::uint8_t>(entry.letter)];
+  }
+  return letters;
+}();
+
+// The accent forms that TeX output is written in, decoded on the spot: \'a,
+// \"a and \^a, the accent (caron and ring too) on a braced letter as in
+// \v{c} or on a braced control symbol as in \'{\i}, when they stand for one
+// of the letters, with an empty group after them dropped; \accent23u; and
+// the soft-letter macros with their empty group, as in \softd{}. Gives
+// false, having read nothing, for everything else, which decodeConstruct
+// then reads just as it reads these: with at least 12 bytes left, none
+// reaches the fill.
+bool decodeCommonAccent(TeXCursor& c) {
+  if (c.position + 12 > c.fill) return false;
+  const std::uint8_t* in = c.input + c.position;
+  const auto named = [in](std::string_view name) {
+    return std::memcmp(in, name.data(), name.size()) == 0;
+  };
+  std::size_t length;
+  std::uint8_t code;
+  if (const std::uint8_t accent = kShortAccents[in[1]]) {
+    // A control word (\v, \r) takes no unbraced letter: that would lengthen its name.
+    std::uint8_t argument;
+    if (!isTeXLetter(in[1]) && isTeXLetter(in[2])) {
+      argument = in[2];
+      length = 3;
+    } else if (in[2] != '{') {
+      return false;
+    } else if (in[4] == '}') {
+      argument = in[3];
+      length = 5;
+    } else if (in[3] == '\\' && in[5] == '}') {
+      argument = in[4];
+      length = 6;
+    } else {
+      return false;
+    }
+    code = kResolution[accent][argument];  // 0 unless the argument is a letter
+  } else if (named(kAccentPrimitive) && readers::isDecimal(in[7]) && readers::isDecimal(in[8]) &&
+             isTeXLetter(in[9])) {
+    // Two digits, then the argument letter, which ends the number.
+    const AccentNumber* known = findAccentNumber((in[7] - '0') * 10u + (in[8] - '0'));
+    code = known != nullptr ? kResolution[static_cast<std::size_t>(known->accent)][in[9]] : 0;
+    length = 10;
+  } else if (named(kSoftPrefix) && in[6] == '{' && in[7] == '}') {
+    // The empty group is dropped with the macro, and no other after it.
+    code = kSoftLetters[in[5]];
+    if (code == 0) return false;
+    c.work[c.workCount++] = code;
+    c.position += 8;
+    return true;
+  } else {
+    return false;
+  }
+  if (code == 0) return false;
+  if (in[length] == '{' && in[length + 1] == '}') length += 2;
+  c.work[c.workCount++] = code;
+  c.position += length;
+  return true;
+}
+
+// The decoder's loop; the vector variants copy plain text sixteen bytes at a
+// time and take the common accent forms first.
+template <bool vector>
+TeXDecoded decodeWith(std::span<const std::uint8_t> input, std::size_t position, bool moreInput,
+                      std::uint8_t* work, std::uint8_t rawHigh) {
   TeXCursor c{input.data(), position, input.size(), moreInput, work, 0, rawHigh};
-  while (copyPlainRun(c)) {
+  const auto copyPlain = [](TeXCursor& cursor) {
+#if defined(__x86_64__)
+    if constexpr (vector) return copyPlainRun16(cursor);
+#endif
+    return copyPlainRun(cursor);
+  };
+  while (copyPlain(c)) {
     const std::size_t backslash = c.position;
     const std::size_t workMark = c.workCount;
+    if (vector && decodeCommonAccent(c)) continue;
     if (decodeConstruct(c) || !c.moreInput) continue;
     // Cut by the end of the input: read it again with what follows. Only a
     // construct that starts at the front of a full buffer cannot be carried
@@ -172,6 +267,18 @@ TeXDecoded decodeTeX(std::span<const std::uint8_t> input, std::size_t position, 
     break;
   }
   return {c.position, c.workCount};
+}
+
+}  // namespace
+
+TeXDecoded decodeTeX(std::span<const std::uint8_t> input, std::size_t position, bool moreInput,
+                     std::uint8_t* work, std::uint8_t rawHigh, KernelVariant variant) {
+  if (variant == KernelVariant::Portable) {
+    return decodeWith<false>(input, position, moreInput, work, rawHigh);
+  }
+  // Sixteen bytes at a time find the backslashes as fast as thirty-two do:
+  // AVX2 takes the SSE2 decoder.
+  return decodeWith<true>(input, position, moreInput, work, rawHigh);
 }
 
 }  // namespace tranko

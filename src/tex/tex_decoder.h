@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "codepages/kernel_variant.h"
+
 namespace tranko {
 
 // How far one call of the decoder got.
@@ -23,8 +25,10 @@ struct TeXDecoded {
 // where a block happens to end.
 //
 // With `rawHigh` set, every byte above 127 that is copied from the text
-// becomes that code, so that a raw byte can be told from a decoded letter.
+// becomes that code (0: none does), so that a raw byte can be told from a
+// decoded letter. Every variant gives the same work bytes and stops at the
+// same position.
 TeXDecoded decodeTeX(std::span<const std::uint8_t> input, std::size_t position, bool moreInput,
-                     std::uint8_t* work, std::uint8_t rawHigh = 0);
+                     std::uint8_t* work, std::uint8_t rawHigh, KernelVariant variant);
 
 }  // namespace tranko

@@ -110,10 +110,21 @@ constexpr bool isHexadecimal(std::uint8_t c) {
 
 }  // namespace readers
 
+// Takes the plain bytes of a step, already copied, up to its first marked
+// byte: a backslash, where it gives true, or a raw byte above 127, which it
+// turns into rawHigh.
+inline bool takePlainBefore(TeXCursor& c, std::size_t plain) {
+  c.position += plain;
+  c.workCount += plain;
+  if (c.input[c.position] == '\\') return true;
+  c.work[c.workCount++] = c.rawHigh;
+  ++c.position;
+  return false;
+}
+
 // Copies plain text up to the next backslash into the work buffer. Gives true
-// when a backslash is next, false when the block has to end.
-inline bool copyPlainRun(TeXCursor& c) {
-  if (c.moreInput && c.position + kCarryOverMargin > c.fill) return false;
+// when a backslash is next, false at the fill.
+inline bool copyPlainText(TeXCursor& c) {
   // Runs between accents are short, so they are scanned and copied a word at
   // a time in one loop rather than by a search and a copy.
   const std::uint64_t highMask = c.rawHigh != 0 ? kEveryByteHigh : 0;
@@ -122,12 +133,7 @@ inline bool copyPlainRun(TeXCursor& c) {
     storeWord(c.work + c.workCount, word);
     std::uint64_t marked = bytesEqualTo(word, '\\') | (word & highMask);
     if (marked != 0) {
-      const std::size_t plain = takeMarkedByte(marked);
-      c.position += plain;
-      c.workCount += plain;
-      if (c.input[c.position] == '\\') return true;
-      c.work[c.workCount++] = c.rawHigh;  // a raw byte above 127
-      ++c.position;
+      if (takePlainBefore(c, takeMarkedByte(marked))) return true;
       continue;
     }
     c.position += 8;
@@ -138,6 +144,12 @@ inline bool copyPlainRun(TeXCursor& c) {
     ++c.position;
   }
   return c.position < c.fill;
+}
+
+// copyPlainText, unless the block has to end first: gives false then.
+inline bool copyPlainRun(TeXCursor& c) {
+  if (c.moreInput && c.position + kCarryOverMargin > c.fill) return false;
+  return copyPlainText(c);
 }
 
 // Reads a control sequence; the backslash is at the position.

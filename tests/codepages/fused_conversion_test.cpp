@@ -15,25 +15,28 @@ struct Converted {
   CharacterCounts counts;
 };
 
-// A block between two byte pages through the fused kernel, and through the
-// reference decoder and encoder, which must agree.
+// A block between two byte pages through the fused kernel of each variant,
+// and through the reference decoder and encoder, which must all agree.
 Converted convertBlock(int inputPage, int outputPage, const std::string& input) {
   const PageTables pages =
       buildPageTables(static_cast<std::uint8_t>(inputPage), static_cast<std::uint8_t>(outputPage));
   const std::span<const std::uint8_t> keys(reinterpret_cast<const std::uint8_t*>(input.data()),
                                            input.size());
-  Converted fused{std::string(input.size(), '\0'), {}};
-  fused.counts = translateBytes(buildFusedTable(pages, {}), keys,
-                                reinterpret_cast<std::uint8_t*>(fused.output.data()));
-
   std::vector<std::uint8_t> work(input.size());
   reference::decodeBlock(pages.decode, keys, work.data());
   Converted plain{std::string(input.size(), '\0'), {}};
   plain.counts = reference::encodeBlock(pages, work, keys.data(),
                                         reinterpret_cast<std::uint8_t*>(plain.output.data()));
-  EXPECT_EQ(fused.output, plain.output);
-  EXPECT_EQ(fused.counts, plain.counts);
-  return fused;
+  const FusedTable table = buildFusedTable(pages, {});
+  for (const KernelVariant variant : availableKernelVariants()) {
+    SCOPED_TRACE(nameOf(variant));
+    Converted fused{std::string(input.size(), '\0'), {}};
+    fused.counts =
+        translateBytes(table, keys, reinterpret_cast<std::uint8_t*>(fused.output.data()), variant);
+    EXPECT_EQ(fused.output, plain.output);
+    EXPECT_EQ(fused.counts, plain.counts);
+  }
+  return plain;
 }
 
 struct ByteCase {

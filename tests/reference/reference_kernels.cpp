@@ -233,8 +233,8 @@ void forEachBlock(const RunSettings& settings, std::string_view text, std::uint8
     const std::size_t blockStart = position;
     std::size_t workCount;
     if (settings.inputPage == kTeXPage) {
-      const TeXDecoded decoded =
-          decodeTeX({input.data(), fill}, position, remaining() > 0, work.data(), rawHigh);
+      const TeXDecoded decoded = decodeTeX({input.data(), fill}, position, remaining() > 0,
+                                           work.data(), rawHigh, KernelVariant::Portable);
       position = decoded.position;
       workCount = decoded.workCount;
     } else {

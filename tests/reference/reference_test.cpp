@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "codepages/fused_conversion.h"
+#include "reference/random_text.h"
 #include "reference/reference_kernels.h"
 #include "run/buffers.h"
 #include "run/conversion.h"
@@ -20,73 +21,9 @@
 namespace tranko {
 namespace {
 
+using reference::randomText;
 using testing::readFile;
 using testing::writeFile;
-
-// Text that exercises every path: ASCII runs, letters and other bytes of
-// every page, NUL, byte 248, TeX fragments with braces and separators, and
-// UTF-8: letters precomposed and decomposed, characters of every length, and
-// malformed sequences of every kind.
-std::string randomText(std::mt19937& random, std::size_t size) {
-  static const std::vector<std::string> fragments = {"\\v{C}",
-                                                     "\\v c",
-                                                     "\\'{\\i}",
-                                                     "\\'\\i ",
-                                                     "\\softd{}",
-                                                     "\\softL",
-                                                     "\\accent23u",
-                                                     "\\accent'27U",
-                                                     "\\accent\"17u",
-                                                     "\\accent 19e",
-                                                     "\\^o",
-                                                     "\\^a",
-                                                     "\\\"{a}",
-                                                     "\\hbox ",
-                                                     "\\v{x}{}",
-                                                     "{}",
-                                                     "\\\\",
-                                                     "\r\n",
-                                                     "  ",
-                                                     "\t",
-                                                     "\\r{u}",
-                                                     "\\r U",
-                                                     "\xC5\xBE",
-                                                     "\xC3\xA1",
-                                                     "z\xCC\x8C",
-                                                     "u\xCC\x8A",
-                                                     "O\xCC\x82",
-                                                     "x\xCC\x8C",
-                                                     "\xCC\x81",
-                                                     "\xE2\x80\x9E",
-                                                     "\xE2\x80\x93",
-                                                     "\xF0\x9F\x98\x80",
-                                                     "\xEF\xBB\xBF",
-                                                     "\xC0\xAF",
-                                                     "\xED\xA0\x80",
-                                                     "\xE2\x82",
-                                                     "\xF4\x90\x80\x80",
-                                                     "\x80",
-                                                     "\xFF",
-                                                     "\xC2\xA0"};
-  std::string text = "x";  // no byte order mark at the start
-  while (text.size() < size) {
-    switch (random() % 8) {
-      case 0:
-        text += fragments[random() % fragments.size()];
-        break;
-      case 1:
-        text += static_cast<char>(128 + random() % 128);
-        break;
-      case 2:
-        text += static_cast<char>(random() % 256);
-        break;
-      default:
-        text += static_cast<char>(32 + random() % 95);
-    }
-  }
-  text.resize(size);
-  return text;
-}
 
 // Every page pair with every set of the options u, l and a.
 std::vector<RunSettings> everyConversion() {
@@ -128,7 +65,8 @@ const auto* bytesOf(const std::string& text) {
 // One block through the kernels the run uses, as the run calls them: the UTF-8
 // kernel, or the TeX decoder for TeX input, then translateBytes or the
 // sequence writer, called again after every flush.
-reference::Conversion convertWithKernels(const RunSettings& settings, const std::string& text) {
+reference::Conversion convertWithKernels(const RunSettings& settings, const std::string& text,
+                                         KernelVariant variant) {
   const ConversionTables tables =
       buildConversionTables(settings.inputPage, settings.outputPage, settings.passes());
   std::span<const std::uint8_t> keys(bytesOf(text), text.size());
@@ -141,7 +79,7 @@ reference::Conversion convertWithKernels(const RunSettings& settings, const std:
   if (settings.inputPage == kUtf8Page) {
     for (std::size_t position = 0; position < keys.size();) {
       const Utf8Converted converted =
-          convertFromUtf8(tables.utf8, keys, position, false, out, kFlushThreshold);
+          convertFromUtf8(tables.utf8, keys, position, false, out, kFlushThreshold, variant);
       position = converted.position;
       result.counts += converted.counts;
       take(converted.produced);
@@ -151,16 +89,17 @@ reference::Conversion convertWithKernels(const RunSettings& settings, const std:
   std::vector<std::uint8_t> work(text.size() + 8);
   if (settings.inputPage == kTeXPage) {
     const std::uint8_t rawHigh = settings.outputPage == kUtf8Page ? kRawTeXByte : 0;
-    keys = {work.data(), decodeTeX(keys, 0, false, work.data(), rawHigh).workCount};
+    keys = {work.data(), decodeTeX(keys, 0, false, work.data(), rawHigh, variant).workCount};
   }
   if (isBytePage(settings.outputPage)) {
     result.output.resize(keys.size());
-    result.counts =
-        translateBytes(tables.fused, keys, reinterpret_cast<std::uint8_t*>(result.output.data()));
+    result.counts = translateBytes(tables.fused, keys,
+                                   reinterpret_cast<std::uint8_t*>(result.output.data()), variant);
     return result;
   }
   while (!keys.empty()) {
-    const SequencesWritten written = writeSequences(tables.sequences, keys, out, kFlushThreshold);
+    const SequencesWritten written =
+        writeSequences(tables.sequences, keys, out, kFlushThreshold, variant);
     take(written.produced);
     result.counts += written.counts;
     keys = keys.subspan(written.consumed);
@@ -168,17 +107,21 @@ reference::Conversion convertWithKernels(const RunSettings& settings, const std:
   return result;
 }
 
+// Every kernel variant the machine runs, each forced in turn.
 TEST(ReferenceTest, KernelsAgreeWithTheBlockFunctionsOnEveryPagePairAndOption) {
   std::mt19937 random(2027);
   const std::string text = randomText(random, kBlockSize);
   for (RunSettings settings : everyConversion()) {
     settings.noCheck = true;
-    const std::string what = ::testing::PrintToString(argumentsOf(settings));
     reference::Conversion expected = reference::convert(settings, text);
     if (settings.outputPage == kTeXPage) expected.output.erase(0, kPreamble.size());
-    const reference::Conversion actual = convertWithKernels(settings, text);
-    ASSERT_EQ(actual.counts, expected.counts) << what;
-    ASSERT_EQ(actual.output, expected.output) << what;
+    for (const KernelVariant variant : availableKernelVariants()) {
+      const std::string what =
+          ::testing::PrintToString(argumentsOf(settings)) + " " + std::string(nameOf(variant));
+      const reference::Conversion actual = convertWithKernels(settings, text, variant);
+      ASSERT_EQ(actual.counts, expected.counts) << what;
+      ASSERT_EQ(actual.output, expected.output) << what;
+    }
   }
 }
 

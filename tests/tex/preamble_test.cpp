@@ -17,10 +17,14 @@ TEST(PreambleTest, IsAsciiThatTheTeXWriterLeavesUnchanged) {
   EXPECT_EQ(kPreamble.size(), 348u);
   std::vector<std::uint8_t> out(kPreamble.size() + 16);
   const SequenceTable table = buildTeXOutputTable(buildFusedTable(buildPageTables(2, 0), {}));
-  const SequencesWritten written = writeSequences(table, bytesOf(kPreamble), out, kPreamble.size());
-  EXPECT_EQ(written.consumed, kPreamble.size());
-  EXPECT_EQ(std::string(out.begin(), out.begin() + written.produced), kPreamble);
-  EXPECT_EQ(written.counts.unconvertible, 0u);
+  for (const KernelVariant variant : availableKernelVariants()) {
+    SCOPED_TRACE(nameOf(variant));
+    const SequencesWritten written =
+        writeSequences(table, bytesOf(kPreamble), out, kPreamble.size(), variant);
+    EXPECT_EQ(written.consumed, kPreamble.size());
+    EXPECT_EQ(std::string(out.begin(), out.begin() + written.produced), kPreamble);
+    EXPECT_EQ(written.counts.unconvertible, 0u);
+  }
 }
 
 struct SearchCase {

@@ -15,13 +15,23 @@ struct Decoded {
   std::size_t position;
 };
 
+// Through the portable decoder, and every other variant, which must agree.
 Decoded decode(const std::string& input, bool moreInput) {
-  std::string work(input.size() + 8, '\0');
-  const TeXDecoded decoded =
-      decodeTeX({reinterpret_cast<const std::uint8_t*>(input.data()), input.size()}, 0, moreInput,
-                reinterpret_cast<std::uint8_t*>(work.data()));
-  work.resize(decoded.workCount);
-  return {work, decoded.position};
+  Decoded portable;
+  for (const KernelVariant variant : availableKernelVariants()) {
+    std::string work(input.size() + 8, '\0');
+    const TeXDecoded decoded =
+        decodeTeX({reinterpret_cast<const std::uint8_t*>(input.data()), input.size()}, 0, moreInput,
+                  reinterpret_cast<std::uint8_t*>(work.data()), 0, variant);
+    work.resize(decoded.workCount);
+    if (variant == KernelVariant::Portable) {
+      portable = {work, decoded.position};
+    } else {
+      EXPECT_EQ(work, portable.work) << nameOf(variant);
+      EXPECT_EQ(decoded.position, portable.position) << nameOf(variant);
+    }
+  }
+  return portable;
 }
 
 struct DecodeCase {

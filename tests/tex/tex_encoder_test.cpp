@@ -17,8 +17,8 @@ struct Encoded {
   std::vector<std::size_t> writes;  // the bytes of each call of the writer
 };
 
-// Keys through the TeX writer, called again for what is left after every
-// flush; the reference encoder must give the same.
+// Keys through the TeX writer of each kernel variant, called again for what
+// is left after every flush; the reference encoder must give the same.
 Encoded encode(int inputPage, const std::string& input) {
   const PageTables pages = buildPageTables(static_cast<std::uint8_t>(inputPage), kTeXPage);
   const SequenceTable table = buildTeXOutputTable(buildFusedTable(pages, {}));
@@ -34,16 +34,20 @@ Encoded encode(int inputPage, const std::string& input) {
   const CharacterCounts counts = reference::encodeTeXBlock(pages, work, keys.data(), expected);
 
   Encoded result;
-  std::vector<std::uint8_t> out(kBufferSize);
-  while (!keys.empty()) {
-    const SequencesWritten written = writeSequences(table, keys, out, kFlushThreshold);
-    result.output.append(out.begin(), out.begin() + written.produced);
-    result.unconvertible += written.counts.unconvertible;
-    result.writes.push_back(written.produced);
-    keys = keys.subspan(written.consumed);
+  for (const KernelVariant variant : availableKernelVariants()) {
+    SCOPED_TRACE(nameOf(variant));
+    result = {};
+    std::vector<std::uint8_t> out(kBufferSize);
+    for (auto left = keys; !left.empty();) {
+      const SequencesWritten written = writeSequences(table, left, out, kFlushThreshold, variant);
+      result.output.append(out.begin(), out.begin() + written.produced);
+      result.unconvertible += written.counts.unconvertible;
+      result.writes.push_back(written.produced);
+      left = left.subspan(written.consumed);
+    }
+    EXPECT_EQ(result.output, expected);
+    EXPECT_EQ(result.unconvertible, counts.unconvertible);
   }
-  EXPECT_EQ(result.output, expected);
-  EXPECT_EQ(result.unconvertible, counts.unconvertible);
   return result;
 }
 
