@@ -1,6 +1,7 @@
 #include "guess/readings.h"
 
 #include "codepages/byte_charts.h"
+#include "codepages/kernel_variant.h"
 #include "codepages/letters.h"
 #include "codepages/pages.h"
 #include "codepages/utf8.h"
@@ -53,7 +54,9 @@ void readUtf8(std::span<const std::uint8_t> bytes, std::vector<char32_t>& out) {
 
 void readTeX(std::span<const std::uint8_t> bytes, ReadingBuffers& buffers) {
   buffers.work.resize(bytes.size() + kTeXWorkSlack);
-  const TeXDecoded decoded = decodeTeX(bytes, 0, false, buffers.work.data(), kRawByte);
+  // The guess reads little: the portable kernel is fast enough.
+  const TeXDecoded decoded =
+      decodeTeX(bytes, 0, false, buffers.work.data(), kRawByte, KernelVariant::Portable);
   for (std::size_t i = 0; i < decoded.workCount; ++i) {
     const std::uint8_t code = buffers.work[i];
     if (code < 0x80) {
