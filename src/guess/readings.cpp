@@ -10,12 +10,6 @@
 namespace tranko::guess {
 namespace {
 
-// The code the TeX reader gives a raw byte above 127: no character of TeX text.
-constexpr std::uint8_t kRawByte = 0xFF;
-static_assert(kRawByte > kLastLetter);
-// The room the TeX reader's word-at-a-time copy needs after its output.
-constexpr std::size_t kTeXWorkSlack = 8;
-
 void readBytePage(std::uint8_t page, std::span<const std::uint8_t> bytes,
                   std::vector<char32_t>& out) {
   const ByteChart& chart = chartOf(page);
@@ -53,17 +47,17 @@ void readUtf8(std::span<const std::uint8_t> bytes, std::vector<char32_t>& out) {
 }
 
 void readTeX(std::span<const std::uint8_t> bytes, ReadingBuffers& buffers) {
-  buffers.work.resize(bytes.size() + kTeXWorkSlack);
+  buffers.work.resize(bytes.size() + kTeXWorkRoom);
   // The guess reads little: the portable kernel is fast enough.
   const TeXDecoded decoded =
-      decodeTeX(bytes, 0, false, buffers.work.data(), kRawByte, KernelVariant::Portable);
+      decodeTeX(bytes, 0, false, buffers.work.data(), kRawTeXByte, KernelVariant::Portable);
   for (std::size_t i = 0; i < decoded.workCount; ++i) {
     const std::uint8_t code = buffers.work[i];
     if (code < 0x80) {
       buffers.characters.push_back(code);
     } else if (code >= kFirstLetter && code <= kLastLetter) {
       buffers.characters.push_back(kLetters[code - kFirstLetter].unicode);
-    } else {
+    } else {  // a raw byte above 127: no character of TeX text
       buffers.characters.push_back(kNoCharacter);
     }
   }

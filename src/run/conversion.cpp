@@ -86,6 +86,8 @@ bool convertBlock(const RunSettings& settings, RunState& state) {
   if (settings.inputPage == kUtf8Page) return convertUtf8Block(state);
   std::span<const std::uint8_t> keys;
   if (settings.inputPage == kTeXPage) {
+    // Into UTF-8 a raw byte above 127 has no character, unlike the letters the
+    // decoder makes: marked, it is counted as unconvertible.
     const std::uint8_t rawHigh = settings.outputPage == kUtf8Page ? kRawTeXByte : 0;
     const TeXDecoded decoded =
         decodeTeX({state.input.get(), state.fill}, state.position, state.moreInput(),

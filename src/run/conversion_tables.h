@@ -10,11 +10,6 @@
 
 namespace tranko {
 
-// What every raw byte above 127 of TeX text becomes in the work buffer when
-// the output is UTF-8: such a byte has no character, unlike the letters the
-// decoder makes, and the UTF-8 output table counts it as unconvertible.
-inline constexpr std::uint8_t kRawTeXByte = 0xFF;
-
 struct ConversionTables {
   FusedTable fused;         // byte page output
   SequenceTable sequences;  // TeX or UTF-8 output from a byte page or TeX

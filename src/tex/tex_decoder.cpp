@@ -10,6 +10,8 @@
 namespace tranko {
 namespace {
 
+static_assert(kRawTeXByte > kLastLetter, "a raw byte must not look like a letter");
+
 struct AccentName {
   std::string_view name;
   Accent accent = Accent::Caron;

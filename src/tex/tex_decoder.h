@@ -15,9 +15,17 @@ struct TeXDecoded {
   std::size_t workCount;  // bytes put into the work buffer
 };
 
+// The room `work` needs beyond one byte per input byte: plain text is copied
+// a word at a time.
+inline constexpr std::size_t kTeXWorkRoom = 8;
+
+// A code for `rawHigh` below: above every letter's internal code.
+inline constexpr std::uint8_t kRawTeXByte = 0xFF;
+
 // Decodes the input from the position into `work` (room for one byte per
-// input byte, and 8 more, as plain text is copied a word at a time): accent commands that stand for
-// one of the 44 letters become its internal code, everything else is copied byte for byte.
+// input byte, and kTeXWorkRoom more): accent commands that stand for one of
+// the 44 letters become its internal code, everything else is copied byte
+// for byte.
 //
 // While more input is to come, no construct is read across the end of the
 // input given: the block ends before its backslash and the bytes from there
