@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -182,6 +183,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string message = out.str();
 
   const tranko::Request request = tranko::requestOf(args);
+  if (request == tranko::Request::Guess) {
+    // A survey changes nothing and gives one line per file, or the usage screen.
+    if (snapshot() != before) violated("a guess changed the files", args);
+    const auto files = tranko::guessFiles(args);
+    if (!files) {
+      if (status != 1 || message != tranko::usageScreen()) violated("a bad guess request", args);
+      return 0;
+    }
+    std::size_t lines = 0;
+    for (std::size_t at = message.find("\r\n"); at != std::string::npos;
+         at = message.find("\r\n", at + 2)) {
+      ++lines;
+    }
+    const bool plainNames = std::none_of(files->begin(), files->end(), [](const std::string& f) {
+      return f.find_first_of("\r\n") != std::string::npos;
+    });
+    if (plainNames && lines != files->size()) {
+      violated("a guess without one line per file", args);
+    }
+    if (status != 0 && status != 3 && status != 5) {
+      violated("a guess with status " + std::to_string(status), args);
+    }
+    return 0;
+  }
   if (request != tranko::Request::Convert) {
     const std::string expected =
         request == tranko::Request::Help ? tranko::helpText() : tranko::versionText();
