@@ -26,6 +26,7 @@
 #include "cli/help.h"
 #include "cli/usage.h"
 #include "run/conversion.h"
+#include "scratch_directory.h"
 #include "tex/preamble.h"
 
 namespace fs = std::filesystem;
@@ -113,9 +114,8 @@ std::string standardOutputFile() {
   return scratch + ".stdout";
 }
 
-void removeScratch() {
+void removeStreams() {
   std::error_code ignored;
-  fs::remove_all(scratch, ignored);
   fs::remove(standardInputFile(), ignored);
   fs::remove(standardOutputFile(), ignored);
 }
@@ -140,15 +140,8 @@ int runOnScratchStreams(const tranko::Arguments& args, std::ostream& out) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   home = fs::current_path();
-  std::string base = "/dev/shm";
-  if (!fs::is_directory(base)) base = fs::temp_directory_path().string();
-  std::string pattern = base + "/tranko-fuzz-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::perror("mkdtemp");
-    std::exit(1);
-  }
-  scratch = pattern;
-  std::atexit(removeScratch);
+  scratch = tranko::fuzzing::makeScratchDirectory();
+  std::atexit(removeStreams);
   std::ofstream(standardInputFile(), std::ios::binary) << "z\x91l\x9F ko\x96\r\n";
   return 0;
 }

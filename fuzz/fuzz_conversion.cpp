@@ -47,6 +47,7 @@
 #include "run/buffers.h"
 #include "run/conversion.h"
 #include "run/run_state.h"
+#include "scratch_directory.h"
 #include "tex/preamble.h"
 
 namespace {
@@ -164,18 +165,7 @@ Outcome convert(const tranko::RunSettings& settings, const std::string& text,
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string base = "/dev/shm";
-  if (!std::filesystem::is_directory(base)) base = std::filesystem::temp_directory_path().string();
-  std::string pattern = base + "/tranko-fuzz-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::perror("mkdtemp");
-    std::exit(1);
-  }
-  scratch = pattern;
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
-  });
+  scratch = tranko::fuzzing::makeScratchDirectory();
   return 0;
 }
 

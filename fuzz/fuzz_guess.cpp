@@ -24,6 +24,7 @@
 #include "run/buffers.h"
 #include "run/conversion.h"
 #include "run/guessing.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -125,18 +126,7 @@ void checkGuessedConversion(const std::string& text, const tranko::guess::Guess&
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string base = "/dev/shm";
-  if (!std::filesystem::is_directory(base)) base = std::filesystem::temp_directory_path().string();
-  std::string pattern = base + "/tranko-fuzz-guess-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::perror("mkdtemp");
-    std::exit(1);
-  }
-  scratch = pattern;
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
-  });
+  scratch = tranko::fuzzing::makeScratchDirectory();
   return 0;
 }
 
