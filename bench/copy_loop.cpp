@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "run/buffers.h"
+#include "convert/buffers.h"
 
 int main() {
   std::vector<char> buffer(tranko::kBlockSize);

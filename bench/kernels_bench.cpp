@@ -15,8 +15,8 @@
 
 #include "codepages/fused_conversion.h"
 #include "reference/reference_kernels.h"
-#include "run/buffers.h"
-#include "run/conversion_tables.h"
+#include "convert/buffers.h"
+#include "convert/conversion_tables.h"
 #include "tex/tex_decoder.h"
 #include "tex/tex_encoder.h"
 #include "tex/tex_sequences.h"

@@ -10,8 +10,8 @@
 // 16 bytes as bits 3 to 6 of byte 3 say.
 //
 // Properties, besides no crash and no sanitizer report:
-// - no write is larger than a block, and the input buffer's fill and
-//   position never leave the block;
+// - no write is larger than a block, and the input never fills more than
+//   a block;
 // - a failed write ends the run with status 6 and its message, and the
 //   target keeps its old content; so does any other status 6; a status of 0
 //   or 5 puts the result in place;
@@ -44,7 +44,7 @@
 #include "codepages/kernel_variant.h"
 #include "codepages/letters.h"
 #include "codepages/utf8.h"
-#include "run/buffers.h"
+#include "convert/buffers.h"
 #include "run/conversion.h"
 #include "run/run_state.h"
 #include "scratch_directory.h"
@@ -73,8 +73,7 @@ void check(bool holds, const char* what) {
 // the write fails when the input asks for it.
 ssize_t captureWrite(const tranko::RunState& state, std::span<const std::uint8_t> bytes) {
   check(bytes.size() <= tranko::kBlockSize, "a write of more than a block");
-  check(state.fill <= tranko::kBlockSize, "an input buffer filled beyond a block");
-  check(state.position <= state.fill, "a position beyond the fill");
+  check(state.converter.held() <= tranko::kBlockSize, "an input block filled beyond a block");
   ++writes;
   if (failingWrite != 0 && writes >= failingWrite) {
     errno = ENOSPC;
@@ -138,7 +137,7 @@ Outcome convert(const tranko::RunSettings& settings, const std::string& text,
   outcome.status = tranko::convertFile(run, state, message);
   outcome.message = message.str();
   outcome.output = written;
-  outcome.counts = state.counts;
+  outcome.counts = state.converter.counts();
 
   const bool failed = failing != 0 && writes >= failing;
   check(outcome.status == 0 || outcome.status == 5 || outcome.status == 6, "an unknown status");

@@ -20,10 +20,10 @@
 #include <sstream>
 #include <string>
 
+#include "convert/buffers.h"
 #include "guess/page_guess.h"
-#include "run/buffers.h"
 #include "run/conversion.h"
-#include "run/guessing.h"
+#include "run/input.h"
 #include "scratch_directory.h"
 
 namespace {
@@ -41,6 +41,15 @@ bool operator==(const tranko::guess::Guess& a, const tranko::guess::Guess& b) {
   return a.verdict == b.verdict && (a.verdict != tranko::guess::Verdict::Page || a.page == b.page);
 }
 
+// What -i:auto guesses: the converter's guess of the first block read.
+tranko::guess::Guess guessFirstBlock(const tranko::RunSettings& settings, tranko::RunState& state) {
+  tranko::ConverterOptions options;
+  options.inputPage = options.outputPage = tranko::kAutoPage;
+  state.converter.start(options);
+  if (state.moreInput() && !tranko::readBlock(state, settings)) return {};
+  return state.converter.guessInput();
+}
+
 tranko::guess::Guess guessFile(const std::string& text) {
   tranko::RunSettings settings;
   settings.inputName = scratch + "/in";
@@ -50,7 +59,7 @@ tranko::guess::Guess guessFile(const std::string& text) {
   if (!tranko::reserveBuffers(state) || !tranko::openInputFile(settings, state, input)) {
     std::abort();
   }
-  const tranko::guess::Guess guess = tranko::guessFirstBlock(settings, state);
+  const tranko::guess::Guess guess = guessFirstBlock(settings, state);
   check(state.failure.message.empty(), "a file that cannot be read");
   return guess;
 }
@@ -68,7 +77,7 @@ tranko::guess::Guess guessStream(const std::string& text, std::size_t piece) {
     delivered += n;
     return static_cast<ssize_t>(n);
   };
-  const tranko::guess::Guess guess = tranko::guessFirstBlock(settings, state);
+  const tranko::guess::Guess guess = guessFirstBlock(settings, state);
   check(state.failure.message.empty(), "a stream that cannot be read");
   return guess;
 }

@@ -14,17 +14,6 @@ bool isOptionArgument(const std::string& arg) {
   return !arg.empty() && arg.front() == '-' && arg != kStandardStream;
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -83,13 +72,8 @@ std::optional<std::uint8_t> readPage(std::string_view value) {
     }
     return kPageOutOfRange;
   }
-  if (equalIgnoringCase(value, "auto")) return kAutoPage;
-  for (std::uint8_t page = 0; page < kPageCount; ++page) {
-    for (std::string_view name : kPageNames[page].names) {
-      if (!name.empty() && equalIgnoringCase(name, value)) return page;
-    }
-  }
-  return std::nullopt;
+  if (equalIgnoringCase(value, kAutoPageName)) return kAutoPage;
+  return pageNamed(value);
 }
 
 bool namesStandardOutput(const Arguments& args) {

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "codepages/case_passes.h"
+#include "codepages/pages.h"
 
 namespace tranko {
 
 inline constexpr std::uint8_t kPageNotGiven = 255;
 inline constexpr std::uint8_t kPageOutOfRange = 254;  // a number above 6: no page
-inline constexpr std::uint8_t kAutoPage = 253;        // input page "auto": guessed from the text
 inline constexpr const char* kTemporaryName = "TRANKO.#$-";
 inline constexpr const char* kStandardStream =
     "-";  // as the input: standard input; as the output: standard output

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace tranko {
@@ -24,6 +25,9 @@ inline constexpr std::uint8_t kMacCePage = 8;
 inline constexpr std::uint8_t kLastBytePage = kMacCePage;
 inline constexpr std::uint8_t kUtf8Page = 9;
 inline constexpr std::uint8_t kPageCount = 10;
+// Not a page: the input page is to be guessed from the text.
+inline constexpr std::uint8_t kAutoPage = 253;
+inline constexpr std::string_view kAutoPageName = "auto";
 
 constexpr bool isBytePage(std::uint8_t page) {
   return page >= kFirstPage && page <= kLastBytePage;
@@ -47,5 +51,26 @@ inline constexpr std::array<PageNames, kPageCount> kPageNames = {{
     {"Mac Central European", {"macce", "mac-centraleurope"}},
     {"UTF-8", {"utf8", "utf-8"}},
 }};
+
+constexpr bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The page that has this name, in any case.
+constexpr std::optional<std::uint8_t> pageNamed(std::string_view name) {
+  for (std::uint8_t page = 0; page < kPageCount; ++page) {
+    for (std::string_view known : kPageNames[page].names) {
+      if (!known.empty() && equalIgnoringCase(known, name)) return page;
+    }
+  }
+  return std::nullopt;
+}
 
 }  // namespace tranko

@@ -6,17 +6,10 @@
 
 #include "cli/command_line.h"
 #include "cli/run_settings.h"
-#include "run/files.h"
+#include "codepages/fused_table.h"
 #include "run/run_state.h"
 
 namespace tranko {
-
-// Opens the input the settings name (standard input for "-"); false, with
-// the failure set (status 3), when it cannot be opened.
-bool openInputFile(const RunSettings& settings, RunState& state, OpenFile& file);
-
-// Moves the undecoded tail to the front of the input buffer and reads more.
-bool refill(RunState& state, const RunSettings& settings);
 
 // Prints the warning and error blocks of the summary; gives 0, 5 or 6.
 // The last line says where the result is: kept under the temporary name, or

@@ -6,8 +6,9 @@
 
 namespace tranko {
 
-bool writeOutput(RunState& state, std::size_t count) {
-  const std::uint8_t* data = state.output.get();
+bool writeOutput(RunState& state, std::span<const std::uint8_t> bytes) {
+  const std::uint8_t* data = bytes.data();
+  std::size_t count = bytes.size();
   while (count > 0) {
     const ssize_t written =
         state.write ? state.write({data, count}) : ::write(state.temporaryFile, data, count);
@@ -19,6 +20,13 @@ bool writeOutput(RunState& state, std::size_t count) {
     count -= static_cast<std::size_t>(written);
   }
   return true;
+}
+
+Sink outputSink(RunState& state) {
+  const SinkCall call = [](void* context, const std::uint8_t* bytes, std::size_t length) {
+    return writeOutput(*static_cast<RunState*>(context), {bytes, length}) ? 0 : 1;
+  };
+  return {call, &state};
 }
 
 }  // namespace tranko

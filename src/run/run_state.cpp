@@ -2,10 +2,6 @@
 
 #include <unistd.h>
 
-#include <new>
-
-#include "run/buffers.h"
-
 namespace tranko {
 
 RunState::~RunState() {
@@ -14,11 +10,7 @@ RunState::~RunState() {
 }
 
 bool reserveBuffers(RunState& state) {
-  for (auto* buffer : {&state.input, &state.work, &state.output}) {
-    buffer->reset(new (std::nothrow) std::uint8_t[kBufferSize]);
-    if (!*buffer) return false;
-  }
-  return true;
+  return state.converter.reserve();
 }
 
 bool fail(RunState& state, int status, std::string message) {

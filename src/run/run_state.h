@@ -1,18 +1,15 @@
-// The state of one conversion run: files, buffers, positions and counters.
+// The state of one conversion run: files, the converter and the failure.
 #pragma once
 
 #include <sys/types.h>
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <span>
 #include <string>
 
-#include "codepages/fused_table.h"
 #include "codepages/kernel_variant.h"
-#include "run/conversion_tables.h"
+#include "convert/converter.h"
 
 namespace tranko {
 
@@ -29,18 +26,12 @@ using WriteCall = std::function<ssize_t(std::span<const std::uint8_t>)>;
 using ReadCall = std::function<ssize_t(std::span<std::uint8_t>)>;
 
 struct RunState {
-  std::unique_ptr<std::uint8_t[]> input;
-  std::unique_ptr<std::uint8_t[]> work;
-  std::unique_ptr<std::uint8_t[]> output;
+  Converter converter;  // holds the block being converted
 
   std::uint64_t remaining = 0;  // input bytes not yet read, of a file
   bool streamInput = false;     // the input is a stream of unknown length
   bool streamEnded = false;     // and its end has been read
-  std::size_t fill = 0;         // valid bytes in the input buffer
-  std::size_t position = 0;     // next input byte not yet decoded
 
-  CharacterCounts counts;
-  ConversionTables tables;  // the pages and the options, as the kernels take them
   // The kernels that do the work: the best this processor runs, unless a
   // test asks for another.
   KernelVariant kernels = bestKernelVariant();
@@ -65,7 +56,7 @@ struct RunState {
   ~RunState();
 };
 
-// Reserves the three buffers; false when memory is short.
+// Reserves the converter's blocks; false when memory is short.
 bool reserveBuffers(RunState& state);
 
 // Records why the run stops and gives false, for `return fail(...)`.

@@ -7,7 +7,7 @@
 #include "codepages/byte_charts.h"
 #include "codepages/case_passes.h"
 #include "codepages/utf8.h"
-#include "run/buffers.h"
+#include "convert/buffers.h"
 #include "tex/preamble.h"
 #include "tex/tex_decoder.h"
 #include "tex/tex_sequences.h"

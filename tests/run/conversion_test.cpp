@@ -5,16 +5,21 @@
 
 #include <cstring>
 #include <sstream>
+#include <string>
 
-#include "run/buffers.h"
+#include "convert/buffers.h"
+#include "run/input.h"
 
 namespace tranko {
 namespace {
 
-// A run state with its buffers, reading from `input`.
+// A run state with its converter, reading from `input`.
 struct ReadingRun {
   explicit ReadingRun(int input) {
     EXPECT_TRUE(reserveBuffers(state));
+    ConverterOptions sameBytes;  // a byte page into itself: every byte stays
+    sameBytes.inputPage = sameBytes.outputPage = kIsoLatin2Page;
+    state.converter.start(sameBytes);
     state.inputFile = input;
   }
   RunState state;
@@ -32,33 +37,39 @@ int inputOf(std::size_t size) {
   return fd;
 }
 
-TEST(RefillTest, MovesTheUndecodedTailToTheFrontAndReadsUpToABlock) {
+// The sink sees which bytes each read brought.
+int keepBytes(void* context, const std::uint8_t* bytes, std::size_t length) {
+  static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes), length);
+  return 0;
+}
+
+TEST(ReadBlockTest, ReadsUpToABlockAndLeavesTheRestOfTheFile) {
   ReadingRun run(inputOf(130000));
   run.state.remaining = 130000;
-  ASSERT_TRUE(refill(run.state, run.settings));
-  EXPECT_EQ(run.state.fill, kBlockSize);
+  ASSERT_TRUE(readBlock(run.state, run.settings));
+  EXPECT_EQ(run.state.converter.held(), kBlockSize);
   EXPECT_EQ(run.state.remaining, 70000u);
+  EXPECT_TRUE(run.state.converter.space().empty());  // a full block takes nothing more
 
-  run.state.position = kBlockSize - 40;  // 40 bytes not yet decoded
-  const std::uint8_t tailStart = run.state.input[run.state.position];
-  ASSERT_TRUE(refill(run.state, run.settings));
-  EXPECT_EQ(run.state.position, 0u);
-  EXPECT_EQ(run.state.fill, kBlockSize);
-  EXPECT_EQ(run.state.input[0], tailStart);
-  EXPECT_EQ(run.state.input[40], 60000 % 251);  // the fresh bytes follow the tail
-  EXPECT_EQ(run.state.remaining, 70000u - (kBlockSize - 40));
+  std::string converted;
+  ASSERT_EQ(run.state.converter.convertBlock(false, {keepBytes, &converted}), Progress::Going);
+  ASSERT_EQ(converted.size(), kBlockSize);
+  ASSERT_TRUE(readBlock(run.state, run.settings));
+  EXPECT_EQ(run.state.converter.held(), kBlockSize);
+  EXPECT_EQ(run.state.remaining, 130000u - 2 * kBlockSize);
+  ASSERT_EQ(run.state.converter.convertBlock(false, {keepBytes, &converted}), Progress::Going);
+  EXPECT_EQ(static_cast<std::uint8_t>(converted[kBlockSize]), 60000 % 251);  // the next bytes
 
-  run.state.position = kBlockSize;
-  ASSERT_TRUE(refill(run.state, run.settings));
-  EXPECT_EQ(run.state.fill, 130000u - 2 * kBlockSize + 40);
+  ASSERT_TRUE(readBlock(run.state, run.settings));
+  EXPECT_EQ(run.state.converter.held(), 130000u - 2 * kBlockSize);
   EXPECT_EQ(run.state.remaining, 0u);
 }
 
-TEST(RefillTest, AnInputShorterThanItsSizeIsAReadFailure) {
+TEST(ReadBlockTest, AnInputShorterThanItsSizeIsAReadFailure) {
   ReadingRun run(inputOf(100));
   run.settings.inputName = "a.txt";
   run.state.remaining = 200;  // the file shrank after it was sized
-  EXPECT_FALSE(refill(run.state, run.settings));
+  EXPECT_FALSE(readBlock(run.state, run.settings));
   EXPECT_EQ(run.state.failure.status, 6);
   EXPECT_EQ(run.state.failure.message,
             "Cannot read input file a.txt: the file ended before its size was read");

@@ -11,8 +11,8 @@
 
 #include "codepages/fused_conversion.h"
 #include "codepages/kernel_variant.h"
+#include "convert/conversion_tables.h"
 #include "reference/random_text.h"
-#include "run/conversion_tables.h"
 #include "tex/tex_decoder.h"
 
 namespace tranko {

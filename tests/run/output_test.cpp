@@ -10,8 +10,9 @@ namespace {
 TEST(WriteOutputTest, AFailedWriteStopsWithStatusSix) {
   RunState state;
   ASSERT_TRUE(reserveBuffers(state));  // no temporary file: every write fails
-  EXPECT_TRUE(writeOutput(state, 0));  // nothing to write, nothing fails
-  EXPECT_FALSE(writeOutput(state, 3));
+  const std::uint8_t bytes[3] = {'a', 'b', 'c'};
+  EXPECT_TRUE(writeOutput(state, {bytes, 0}));  // nothing to write, nothing fails
+  EXPECT_FALSE(writeOutput(state, bytes));
   EXPECT_EQ(state.failure.status, 6);
   EXPECT_EQ(state.failure.message, "Write device error - space ?");
 }
@@ -24,8 +25,8 @@ TEST(WriteOutputTest, ShortWritesGoOnUntilEverythingIsWritten) {
     written.push_back(static_cast<char>(bytes[0]));  // one byte per call
     return 1;
   };
-  for (int i = 0; i < 5; ++i) state.output[i] = static_cast<std::uint8_t>('a' + i);
-  EXPECT_TRUE(writeOutput(state, 5));
+  const std::uint8_t bytes[5] = {'a', 'b', 'c', 'd', 'e'};
+  EXPECT_TRUE(writeOutput(state, bytes));
   EXPECT_EQ(written, "abcde");
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/buffers.h"
+#include "convert/buffers.h"
 #include "support/run_tool.h"
 
 namespace tranko {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "reference/reference_kernels.h"
-#include "run/buffers.h"
+#include "convert/buffers.h"
 #include "support/run_tool.h"
 
 namespace tranko {

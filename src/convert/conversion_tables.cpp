@@ -1,4 +1,4 @@
-#include "run/conversion_tables.h"
+#include "convert/conversion_tables.h"
 
 #include "codepages/code_tables.h"
 #include "codepages/utf8_tables.h"

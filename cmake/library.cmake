@@ -1,0 +1,18 @@
+# Installing the library for other programs: libtranko.so.1 with its links,
+# libtranko.a, tranko.h, tranko.pc and the manual page tranko(3). All of it is
+# the component "library", which the Debian package of the program leaves out.
+include(GNUInstallDirs)
+
+install(TARGETS tranko_shared tranko_static
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library NAMELINK_COMPONENT library
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library)
+install(FILES src/api/tranko.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT library)
+install(FILES docs/tranko.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT library)
+
+# The pkg-config file finds the prefix from where it lies, so that it is
+# right for whatever prefix the install is given (cmake --install --prefix).
+set(pkgconfig_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH TRANKO_PC_PREFIX /prefix/${pkgconfig_dir} /prefix)
+string(REGEX REPLACE "/$" "" TRANKO_PC_PREFIX "${TRANKO_PC_PREFIX}")
+configure_file(packaging/tranko.pc.in ${PROJECT_BINARY_DIR}/tranko.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/tranko.pc DESTINATION ${pkgconfig_dir} COMPONENT library)

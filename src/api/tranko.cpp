@@ -1,0 +1,166 @@
+// The C interface over the streaming converter: an opaque handle, a sink of
+// the caller's, errors as return values and errno. Nothing here throws out
+// to the caller, and nothing writes to a stream.
+#include "api/tranko.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <type_traits>
+
+#include "codepages/pages.h"
+#include "convert/buffers.h"
+#include "convert/converter.h"
+#include "guess/page_guess.h"
+
+struct tranko_converter {
+  tranko::Converter converter;
+  enum class State { Open, Done } state = State::Open;
+};
+
+namespace {
+
+constexpr unsigned kAllFlags =
+    TRANKO_UPPER | TRANKO_LOWER | TRANKO_ASCII | TRANKO_NO_PREAMBLE | TRANKO_BOM;
+
+// A page as -i and -o take it: a number 0 to 6 or a name, in any case.
+std::optional<std::uint8_t> pageOf(const char* text, bool autoAllowed) {
+  if (text == nullptr) return std::nullopt;
+  const std::string_view name(text);
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '0' + tranko::kLastNumberedPage) {
+    return static_cast<std::uint8_t>(name[0] - '0');
+  }
+  if (autoAllowed && tranko::equalIgnoringCase(name, tranko::kAutoPageName)) {
+    return tranko::kAutoPage;
+  }
+  return tranko::pageNamed(name);
+}
+
+int invalid() {
+  errno = EINVAL;
+  return -1;
+}
+
+int outcome(tranko_converter* c, tranko::Progress progress) {
+  if (progress == tranko::Progress::Going) return 0;
+  c->state = tranko_converter::State::Done;
+  return progress == tranko::Progress::Stopped ? -1 : 2;
+}
+
+tranko::Sink sinkOf(tranko_sink sink, void* context) {
+  // unsigned char and std::uint8_t are the same type wherever the library builds.
+  static_assert(std::is_same_v<unsigned char, std::uint8_t>);
+  return {sink, context};
+}
+
+}  // namespace
+
+extern "C" {
+
+tranko_converter* tranko_open(const char* from, const char* to, unsigned flags) {
+  const std::optional<std::uint8_t> input = pageOf(from, true);
+  const std::optional<std::uint8_t> output = pageOf(to, false);
+  if (!input || !output || (flags & ~kAllFlags) != 0 ||
+      ((flags & TRANKO_BOM) != 0 && *output != tranko::kUtf8Page)) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  auto* c = new (std::nothrow) tranko_converter;
+  if (c == nullptr || !c->converter.reserve()) {
+    delete c;
+    errno = ENOMEM;
+    return nullptr;
+  }
+  c->converter.start({.inputPage = *input,
+                      .outputPage = *output,
+                      .passes = {.upper = (flags & TRANKO_UPPER) != 0,
+                                 .lower = (flags & TRANKO_LOWER) != 0,
+                                 .alphabet = (flags & TRANKO_ASCII) != 0},
+                      .noPreambleSearch = (flags & TRANKO_NO_PREAMBLE) != 0,
+                      .byteOrderMark = (flags & TRANKO_BOM) != 0});
+  return c;
+}
+
+int tranko_feed(tranko_converter* c, const void* bytes, size_t length, tranko_sink sink,
+                void* context) {
+  if (c == nullptr || (bytes == nullptr && length > 0) || sink == nullptr ||
+      c->state != tranko_converter::State::Open) {
+    return invalid();
+  }
+  try {
+    const std::span<const std::uint8_t> piece(static_cast<const std::uint8_t*>(bytes), length);
+    return outcome(c, c->converter.feed(piece, sinkOf(sink, context)));
+  } catch (const std::bad_alloc&) {
+    c->state = tranko_converter::State::Done;
+    errno = ENOMEM;
+    return -1;
+  }
+}
+
+int tranko_finish(tranko_converter* c, tranko_sink sink, void* context) {
+  if (c == nullptr || sink == nullptr || c->state != tranko_converter::State::Open) {
+    return invalid();
+  }
+  try {
+    if (const int stopped = outcome(c, c->converter.finish(sinkOf(sink, context)))) {
+      return stopped;
+    }
+  } catch (const std::bad_alloc&) {
+    c->state = tranko_converter::State::Done;
+    errno = ENOMEM;
+    return -1;
+  }
+  c->state = tranko_converter::State::Done;
+  return tranko::statusOf(c->converter.counts());
+}
+
+void tranko_get_counts(const tranko_converter* c, struct tranko_counts* counts) {
+  if (c == nullptr || counts == nullptr) {
+    errno = EINVAL;
+    if (counts != nullptr) *counts = {};
+    return;
+  }
+  const tranko::CharacterCounts& have = c->converter.counts();
+  *counts = {have.nonAlphabet, have.collisions, have.unconvertible};
+}
+
+const char* tranko_input_page(const tranko_converter* c) {
+  if (c == nullptr) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const std::uint8_t page = c->converter.inputPage();
+  if (page >= tranko::kPageCount) return nullptr;
+  // The short names are literals, each ended by a NUL.
+  return tranko::kPageNames[page].names.front().data();
+}
+
+void tranko_close(tranko_converter* c) {
+  delete c;
+}
+
+const char* tranko_guess(const void* bytes, size_t length) {
+  if (bytes == nullptr && length > 0) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  // As --guess reads a file: its first block.
+  const std::size_t sample = length < tranko::kBlockSize ? length : tranko::kBlockSize;
+  try {
+    const tranko::guess::Guess guess = tranko::guess::guessPage(
+        {static_cast<const std::uint8_t*>(bytes), sample}, length < tranko::kBlockSize);
+    return tranko::guess::guessName(guess).data();
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+}
+
+const char* tranko_version(void) {
+  return TRANKO_VERSION;
+}
+
+}  // extern "C"

@@ -1,0 +1,209 @@
+#include "convert/converter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "codepages/fused_conversion.h"
+#include "codepages/pages.h"
+#include "codepages/utf8.h"
+#include "convert/buffers.h"
+#include "tex/preamble.h"
+#include "tex/tex_decoder.h"
+#include "tex/tex_encoder.h"
+
+namespace tranko {
+namespace {
+
+// The page that stands for ASCII text: every later byte above 127 that is no
+// UTF-8 is then reported, not read as a letter of some page.
+constexpr std::uint8_t kAsciiReadAs = kUtf8Page;
+
+}  // namespace
+
+bool Converter::reserve() {
+  for (auto* buffer : {&input_, &work_, &output_}) {
+    buffer->reset(new (std::nothrow) std::uint8_t[kBufferSize]);
+    if (!*buffer) return false;
+  }
+  return true;
+}
+
+void Converter::start(const ConverterOptions& options) {
+  options_ = options;
+  fill_ = 0;
+  position_ = 0;
+  counts_ = {};
+  guess_ = {};
+  stage_ = Stage::Guess;
+  if (options_.inputPage != kAutoPage) {
+    tables_ = buildConversionTables(options_.inputPage, options_.outputPage, options_.passes);
+    stage_ = Stage::Head;
+  }
+}
+
+std::span<std::uint8_t> Converter::space() {
+  const std::size_t tail = fill_ - position_;
+  if (position_ > 0) std::memmove(input_.get(), input_.get() + position_, tail);
+  fill_ = tail;
+  position_ = 0;
+  return {input_.get() + fill_, kBlockSize - fill_};
+}
+
+void Converter::commit(std::size_t count) {
+  fill_ += count;
+}
+
+// The guess sees the first block, whatever the input's length; it reads only
+// the whole lines of a longer text.
+guess::Guess Converter::guessInput() {
+  guess_ = guess::guessPage({input_.get(), fill_}, fill_ < kBlockSize);
+  stage_ = Stage::Head;
+  switch (guess_.verdict) {
+    case guess::Verdict::Ascii:
+      options_.inputPage = kAsciiReadAs;
+      break;
+    case guess::Verdict::Page:
+      options_.inputPage = guess_.page;
+      break;
+    default:
+      return guess_;
+  }
+  if (options_.outputPage == kAutoPage) options_.outputPage = options_.inputPage;
+  tables_ = buildConversionTables(options_.inputPage, options_.outputPage, options_.passes);
+  return guess_;
+}
+
+Progress Converter::put(Sink sink, std::size_t count) {
+  if (count == 0) return Progress::Going;
+  return sink.call(sink.context, output_.get(), count) == 0 ? Progress::Going : Progress::Stopped;
+}
+
+Progress Converter::putText(Sink sink, std::string_view text) {
+  std::memcpy(output_.get(), text.data(), text.size());
+  return put(sink, text.size());
+}
+
+Progress Converter::writeHead(Sink sink) {
+  stage_ = Stage::Text;
+  return options_.outputPage == kTeXPage ? putText(sink, kPreamble) : Progress::Going;
+}
+
+Progress Converter::startText(Sink sink) {
+  stage_ = Stage::Blocks;
+  const std::string_view head(reinterpret_cast<const char*>(input_.get()), fill_);
+  const bool inputMark = options_.inputPage == kUtf8Page && head.starts_with(kByteOrderMark);
+  if (inputMark) position_ = kByteOrderMark.size();
+  const bool outputMark = options_.byteOrderMark || (inputMark && options_.outputPage == kUtf8Page);
+  if (outputMark && putText(sink, kByteOrderMark) != Progress::Going) return Progress::Stopped;
+  if (!options_.noPreambleSearch) {
+    const std::size_t start = position_;
+    if (const auto end = findPreambleEnd({input_.get() + start, fill_ - start})) {
+      position_ = start + *end;
+    }
+  }
+  return Progress::Going;
+}
+
+// A block's keys in sequences of the output page, in as many writes as the
+// flush rule asks.
+Progress Converter::writeSequenceBlock(std::span<const std::uint8_t> keys, Sink sink) {
+  while (!keys.empty()) {
+    const SequencesWritten written = writeSequences(
+        tables_.sequences, keys, {output_.get(), kBufferSize}, kFlushThreshold, options_.kernels);
+    counts_ += written.counts;
+    keys = keys.subspan(written.consumed);
+    if (put(sink, written.produced) != Progress::Going) return Progress::Stopped;
+  }
+  return Progress::Going;
+}
+
+// UTF-8 input, up to the bytes it leaves for the next block.
+Progress Converter::convertUtf8Block(bool more, Sink sink) {
+  for (;;) {
+    const Utf8Converted converted =
+        convertFromUtf8(tables_.utf8, {input_.get(), fill_}, position_, more,
+                        {output_.get(), kBufferSize}, kFlushThreshold, options_.kernels);
+    position_ = converted.position;
+    counts_ += converted.counts;
+    if (put(sink, converted.produced) != Progress::Going) return Progress::Stopped;
+    if (converted.produced <= kFlushThreshold) return Progress::Going;  // the input is used up
+  }
+}
+
+// One block: decode, the passes the options ask for, encode and write. The
+// byte decoder, the passes and either encoder are folded into the tables, so
+// a block of a byte page goes from the input block straight to the output;
+// TeX input is decoded into the work block first.
+Progress Converter::convertBlock(bool more, Sink sink) {
+  if (options_.inputPage == kUtf8Page) return convertUtf8Block(more, sink);
+  std::span<const std::uint8_t> keys;
+  if (options_.inputPage == kTeXPage) {
+    // Into UTF-8 a raw byte above 127 has no character, unlike the letters the
+    // decoder makes: marked, it is counted as unconvertible.
+    const std::uint8_t rawHigh = options_.outputPage == kUtf8Page ? kRawTeXByte : 0;
+    const TeXDecoded decoded =
+        decodeTeX({input_.get(), fill_}, position_, more, work_.get(), rawHigh, options_.kernels);
+    position_ = decoded.position;
+    keys = {work_.get(), decoded.workCount};
+  } else {
+    keys = {input_.get() + position_, fill_ - position_};
+    position_ = fill_;
+  }
+  if (!isBytePage(options_.outputPage)) return writeSequenceBlock(keys, sink);
+  counts_ += translateBytes(tables_.fused, keys, output_.get(), options_.kernels);
+  return put(sink, keys.size());
+}
+
+Progress Converter::advance(bool more, Sink sink) {
+  switch (stage_) {
+    case Stage::Guess: {
+      const guess::Verdict verdict = guessInput().verdict;
+      if (verdict != guess::Verdict::Page && verdict != guess::Verdict::Ascii) {
+        return Progress::GuessFailed;
+      }
+      return Progress::Going;
+    }
+    case Stage::Head:
+      return writeHead(sink);
+    case Stage::Text:
+      // What the start took off the block is filled up again before the
+      // first block is converted.
+      return startText(sink);
+    case Stage::Blocks:
+      break;
+  }
+  return convertBlock(more, sink);
+}
+
+Progress Converter::feed(std::span<const std::uint8_t> bytes, Sink sink) {
+  while (!bytes.empty()) {
+    const std::span<std::uint8_t> room = space();
+    const std::size_t count = std::min(room.size(), bytes.size());
+    std::memcpy(room.data(), bytes.data(), count);
+    commit(count);
+    bytes = bytes.subspan(count);
+    // A full block with more to come: the next stage can go.
+    if (!bytes.empty() && fill_ == kBlockSize) {
+      if (const Progress progress = advance(true, sink); progress != Progress::Going) {
+        return progress;
+      }
+    }
+  }
+  return Progress::Going;
+}
+
+Progress Converter::finish(Sink sink) {
+  while (stage_ != Stage::Blocks) {
+    if (const Progress progress = advance(false, sink); progress != Progress::Going) {
+      return progress;
+    }
+  }
+  while (pending()) {
+    if (convertBlock(false, sink) != Progress::Going) return Progress::Stopped;
+  }
+  return Progress::Going;
+}
+
+}  // namespace tranko
