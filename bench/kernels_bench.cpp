@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "codepages/fused_conversion.h"
-#include "reference/reference_kernels.h"
 #include "convert/buffers.h"
 #include "convert/conversion_tables.h"
+#include "reference/reference_kernels.h"
 #include "tex/tex_decoder.h"
 #include "tex/tex_encoder.h"
 #include "tex/tex_sequences.h"

@@ -7,12 +7,14 @@
 #include <random>
 #include <sstream>
 
+#include "api/tranko.h"
 #include "codepages/fused_conversion.h"
+#include "convert/buffers.h"
+#include "convert/conversion_tables.h"
+#include "convert/converter.h"
 #include "reference/random_text.h"
 #include "reference/reference_kernels.h"
-#include "convert/buffers.h"
 #include "run/conversion.h"
-#include "convert/conversion_tables.h"
 #include "support/tool_test.h"
 #include "tex/preamble.h"
 #include "tex/tex_decoder.h"
@@ -122,6 +124,43 @@ TEST(ReferenceTest, KernelsAgreeWithTheBlockFunctionsOnEveryPagePairAndOption) {
       ASSERT_EQ(actual.counts, expected.counts) << what;
       ASSERT_EQ(actual.output, expected.output) << what;
     }
+  }
+}
+
+// The C interface, fed the text in pieces of random sizes, from a byte to
+// more than a block.
+TEST(ReferenceTest, TheLibraryAgreesWithTheBlockFunctionsOnEveryPagePairAndOption) {
+  std::mt19937 random(2028);
+  const std::string text = randomText(random, 2 * kBlockSize + 4321);
+  const auto keep = [](void* context, const unsigned char* bytes, std::size_t length) {
+    static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes), length);
+    return 0;
+  };
+  for (const RunSettings& settings : everyConversion()) {
+    const std::string what = ::testing::PrintToString(argumentsOf(settings));
+    const reference::Conversion expected = reference::convert(settings, text);
+    const unsigned flags = (settings.upper ? TRANKO_UPPER : 0) |
+                           (settings.lower ? TRANKO_LOWER : 0) |
+                           (settings.alphabet ? TRANKO_ASCII : 0);
+    tranko_converter* c =
+        tranko_open(std::string(kPageNames[settings.inputPage].names[0]).c_str(),
+                    std::string(kPageNames[settings.outputPage].names[0]).c_str(), flags);
+    ASSERT_NE(c, nullptr) << what;
+    std::string output;
+    const std::size_t most = random() % 2 ? 64 : 3 * kBlockSize;
+    for (std::size_t done = 0; done < text.size();) {
+      const std::size_t piece = std::min<std::size_t>(1 + random() % most, text.size() - done);
+      ASSERT_EQ(tranko_feed(c, text.data() + done, piece, keep, &output), 0) << what;
+      done += piece;
+    }
+    EXPECT_EQ(tranko_finish(c, keep, &output), statusOf(expected.counts)) << what;
+    tranko_counts counts;
+    tranko_get_counts(c, &counts);
+    tranko_close(c);
+    EXPECT_EQ(counts.non_alphabet, expected.counts.nonAlphabet) << what;
+    EXPECT_EQ(counts.collisions, expected.counts.collisions) << what;
+    EXPECT_EQ(counts.unconvertible, expected.counts.unconvertible) << what;
+    ASSERT_EQ(output, expected.output) << what;
   }
 }
 
