@@ -36,6 +36,10 @@ bool takeGuessedPage(RunSettings& settings, RunState& state, std::ostream& out) 
       return fail(state, 2,
                   "Cannot guess the page of " + settings.inputName +
                       ": too little evidence; give the page with -i.");
+    case guess::Verdict::Binary:
+      return fail(state, 2,
+                  "Cannot guess the page of " + settings.inputName +
+                      ": it is not text; give the page with -i.");
     case guess::Verdict::Ascii:
       settings.inputPage = kAsciiReadAs;
       out << "Input page: ascii (guessed), read as " << kPageNames[kAsciiReadAs].names.front()
