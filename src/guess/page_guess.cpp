@@ -38,6 +38,9 @@ constexpr Score kByteOrderMarkWeight = bits(24);
 // sequences, are UTF-8 all the same, its parts are in different pages.
 constexpr std::size_t kMixedUtf8Letters = 4;
 constexpr std::size_t kMalformedPerUtf8Letter = 4;
+// Text in a byte page seldom happens to be well-formed UTF-8 beyond ASCII:
+// in a text that is, each sequence is evidence for UTF-8 of this weight.
+constexpr Score kUtf8SequenceWeight = bits(4);
 // What a page ruled out scores: far below any reading, and far from overflow.
 constexpr Score kRuledOut = std::numeric_limits<Score>::min() / 4;
 
@@ -52,15 +55,23 @@ constexpr std::uint8_t kPlainPage = kIsoLatin2Page;
 constexpr std::uint64_t kHashStart = 0xCBF29CE484222325;  // FNV-1a
 constexpr std::uint64_t kHashFactor = 0x100000001B3;
 
+// A reading holds no more implausible characters above ASCII than one in
+// this many: text in another language that a page reads wrong holds more
+// (a French "à" read as "ŕ"), Czech or Slovak text about one in a thousand.
+constexpr std::size_t kImplausibleShare = 8;
+
 // One candidate page's reading of the text so far.
 struct Reading {
   using LanguageScores = std::array<Score, kLanguageModels.size()>;
   LanguageScores scores{};  // in each language
-  // The part of the scores that the characters above ASCII (and those next
-  // to them) make, and how many of them there are: what the pages read
-  // differently, and so what tells whether a reading is plausible at all.
+  // The characters above ASCII, which the pages read differently: the sum of
+  // their scores (the pairs each stands in and its case), how many of them
+  // score below what Czech or Slovak text seldom does, in each language, and
+  // how many there are.
   LanguageScores highScores{};
+  std::array<std::size_t, kLanguageModels.size()> implausible{};
   std::size_t highCount = 0;
+  LanguageScores pending{};  // of the last character, when it is above ASCII
   std::uint8_t previousClass = kSpaceClass;
   std::uint8_t caseContext = 0;  // the start of the text
   bool previousHigh = false;
@@ -69,12 +80,18 @@ struct Reading {
     const std::uint8_t packed = c == kNoCharacter ? kInvalidKind : packedKind(c);
     const Kind kind = unpackKind(packed);
     const bool high = c >= 0x80;
+    if (previousHigh) {
+      for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
+        pending[m] += kLanguageModels[m].pairs[previousClass][kind.characterClass];
+      }
+      settle();
+    }
     for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
       const LanguageModel& model = kLanguageModels[m];
       Score score = model.pairs[previousClass][kind.characterClass];
       if (kind.letterCase != 0) score += model.cases[caseContext][kind.letterCase];
       scores[m] += score;
-      if (high || previousHigh) highScores[m] += score;
+      pending[m] = score;
     }
     highCount += high;
     previousHigh = high;
@@ -82,13 +99,32 @@ struct Reading {
     caseContext = kNextCaseContext[caseContext][packed];
   }
 
+  // Counts the last character above ASCII, which no character follows.
+  void finish() {
+    if (previousHigh) settle();
+    previousHigh = false;
+  }
+
   // Whether the characters above ASCII read as Czech or Slovak text does.
   bool plausible() const {
     if (highCount == 0) return true;
     const std::size_t group =
         std::min<std::size_t>(std::bit_width(highCount), kPlausibleHighScores.size() - 1);
-    const Score best = *std::max_element(highScores.begin(), highScores.end());
-    return best >= Score{kPlausibleHighScores[group]} * static_cast<Score>(highCount);
+    for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
+      if (highScores[m] >= Score{kPlausibleHighScores[group]} * static_cast<Score>(highCount) &&
+          implausible[m] * kImplausibleShare <= highCount) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  void settle() {
+    for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
+      highScores[m] += pending[m];
+      implausible[m] += pending[m] < kPlausibleCharacterScore;
+    }
   }
 };
 
@@ -135,14 +171,16 @@ struct Evidence {
   bool high = false;              // a byte above 127 occurs
   std::size_t malformedUtf8 = 0;  // bytes that are no UTF-8
   std::size_t utf8Letters = 0;    // letters of the alphabet above ASCII in UTF-8
+  std::size_t utf8Sequences = 0;  // characters above ASCII in UTF-8
 };
 
 void countUtf8(const std::vector<char32_t>& characters, Evidence& evidence) {
   for (const char32_t c : characters) {
     if (c == kNoCharacter) {
       ++evidence.malformedUtf8;
-    } else if (c >= 0x80 && characterKind(c).characterClass < kLetterClassCount) {
-      ++evidence.utf8Letters;
+    } else if (c >= 0x80) {
+      ++evidence.utf8Sequences;
+      evidence.utf8Letters += characterKind(c).characterClass < kLetterClassCount;
     }
   }
 }
@@ -182,6 +220,7 @@ Evidence weigh(std::span<const std::uint8_t> text) {
     }
   });
   for (std::uint8_t page = 0; page < kPageCount; ++page) {
+    readings[page].finish();
     evidence.plausible[page] = readings[page].plausible();
   }
   return evidence;
@@ -226,6 +265,8 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
       return {Verdict::Mixed};
     }
     evidence.totals[kUtf8Page] = kRuledOut;
+  } else {
+    evidence.totals[kUtf8Page] += kUtf8SequenceWeight * static_cast<Score>(evidence.utf8Sequences);
   }
 
   // The best reading, named by the first page in the order of preference
