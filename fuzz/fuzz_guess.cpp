@@ -2,7 +2,8 @@
 // answer for a file, for the same bytes on standard input however they
 // arrive, and for the first block of them handed to it directly; a
 // conversion with the input page "auto" must be the conversion from the page
-// it guessed.
+// it guessed, and one that is mixed, unknown or binary stops with status 2
+// and one line before it creates anything.
 //
 // Byte 0 of the input sets the size of the stream's reads (1 to 16 bytes,
 // or a whole block; bit 7), whether the text is repeated past a block (bit
@@ -114,8 +115,12 @@ void checkGuessedConversion(const std::string& text, const tranko::guess::Guess&
   const std::uint8_t outputPage = output % tranko::kPageCount;
   const Converted automatic = convertWith(text, tranko::kAutoPage, outputPage);
   if (guess.verdict == tranko::guess::Verdict::Mixed ||
-      guess.verdict == tranko::guess::Verdict::Unknown) {
+      guess.verdict == tranko::guess::Verdict::Unknown ||
+      guess.verdict == tranko::guess::Verdict::Binary) {
     check(automatic.status == 2, "a failed guess that does not stop with status 2");
+    check(automatic.message.ends_with("give the page with -i.\r\n") &&
+              automatic.message.find('\n') + 1 == automatic.message.size(),
+          "a failed guess that does not say so in one line");
     check(!std::filesystem::exists(scratch + "/out") &&
               !std::filesystem::exists(scratch + "/" + tranko::kTemporaryName),
           "a failed guess that created a file");

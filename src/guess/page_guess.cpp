@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 
 #include "codepages/pages.h"
 #include "codepages/utf8.h"
+#include "guess/binary_signs.h"
 #include "guess/character_kinds.h"
 #include "guess/readings.h"
 #include "tex/preamble.h"
@@ -31,6 +33,16 @@ constexpr Score kMixedEvidence = bits(40);
 constexpr std::size_t kSegmentEvidence = 16;
 // A byte order mark is evidence for UTF-8 of this weight.
 constexpr Score kByteOrderMarkWeight = bits(24);
+// A text with malformed UTF-8 in it is no UTF-8; when this many letters of
+// the alphabet, and at least a quarter as many as there are malformed
+// sequences, are UTF-8 all the same, its parts are in different pages.
+constexpr std::size_t kMixedUtf8Letters = 4;
+constexpr std::size_t kMalformedPerUtf8Letter = 4;
+// Text in a byte page seldom happens to be well-formed UTF-8 beyond ASCII:
+// in a text that is, each sequence is evidence for UTF-8 of this weight.
+constexpr Score kUtf8SequenceWeight = bits(4);
+// What a page ruled out scores: far below any reading, and far from overflow.
+constexpr Score kRuledOut = std::numeric_limits<Score>::min() / 4;
 
 // Which page names a group of pages that read the text alike.
 constexpr std::array<std::uint8_t, kPageCount> kPreference = {
@@ -43,21 +55,76 @@ constexpr std::uint8_t kPlainPage = kIsoLatin2Page;
 constexpr std::uint64_t kHashStart = 0xCBF29CE484222325;  // FNV-1a
 constexpr std::uint64_t kHashFactor = 0x100000001B3;
 
+// A reading holds no more implausible characters above ASCII than one in
+// this many: text in another language that a page reads wrong holds more
+// (a French "à" read as "ŕ"), Czech or Slovak text about one in a thousand.
+constexpr std::size_t kImplausibleShare = 8;
+
 // One candidate page's reading of the text so far.
 struct Reading {
-  std::array<Score, kLanguageModels.size()> scores{};  // in each language
+  using LanguageScores = std::array<Score, kLanguageModels.size()>;
+  LanguageScores scores{};  // in each language
+  // The characters above ASCII, which the pages read differently: the sum of
+  // their scores (the pairs each stands in and its case), how many of them
+  // score below what Czech or Slovak text seldom does, in each language, and
+  // how many there are.
+  LanguageScores highScores{};
+  std::array<std::size_t, kLanguageModels.size()> implausible{};
+  std::size_t highCount = 0;
+  LanguageScores pending{};  // of the last character, when it is above ASCII
   std::uint8_t previousClass = kSpaceClass;
   std::uint8_t caseContext = 0;  // the start of the text
+  bool previousHigh = false;
 
-  void take(std::uint8_t packed) {
+  void take(char32_t c) {
+    const std::uint8_t packed = c == kNoCharacter ? kInvalidKind : packedKind(c);
     const Kind kind = unpackKind(packed);
+    const bool high = c >= 0x80;
+    if (previousHigh) {
+      for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
+        pending[m] += kLanguageModels[m].pairs[previousClass][kind.characterClass];
+      }
+      settle();
+    }
     for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
       const LanguageModel& model = kLanguageModels[m];
-      scores[m] += model.pairs[previousClass][kind.characterClass];
-      if (kind.letterCase != 0) scores[m] += model.cases[caseContext][kind.letterCase];
+      Score score = model.pairs[previousClass][kind.characterClass];
+      if (kind.letterCase != 0) score += model.cases[caseContext][kind.letterCase];
+      scores[m] += score;
+      pending[m] = score;
     }
+    highCount += high;
+    previousHigh = high;
     previousClass = kind.characterClass;
     caseContext = kNextCaseContext[caseContext][packed];
+  }
+
+  // Counts the last character above ASCII, which no character follows.
+  void finish() {
+    if (previousHigh) settle();
+    previousHigh = false;
+  }
+
+  // Whether the characters above ASCII read as Czech or Slovak text does.
+  bool plausible() const {
+    if (highCount == 0) return true;
+    const std::size_t group =
+        std::min<std::size_t>(std::bit_width(highCount), kPlausibleHighScores.size() - 1);
+    for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
+      if (highScores[m] >= Score{kPlausibleHighScores[group]} * static_cast<Score>(highCount) &&
+          implausible[m] * kImplausibleShare <= highCount) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  void settle() {
+    for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
+      highScores[m] += pending[m];
+      implausible[m] += pending[m] < kPlausibleCharacterScore;
+    }
   }
 };
 
@@ -100,8 +167,23 @@ struct Evidence {
   // How far each page's reading falls behind in the segments that a reading
   // other than its own wins with confidence.
   PageScores lost{};
-  bool high = false;  // a byte above 127 occurs
+  std::array<bool, kPageCount> plausible{};
+  bool high = false;              // a byte above 127 occurs
+  std::size_t malformedUtf8 = 0;  // bytes that are no UTF-8
+  std::size_t utf8Letters = 0;    // letters of the alphabet above ASCII in UTF-8
+  std::size_t utf8Sequences = 0;  // characters above ASCII in UTF-8
 };
+
+void countUtf8(const std::vector<char32_t>& characters, Evidence& evidence) {
+  for (const char32_t c : characters) {
+    if (c == kNoCharacter) {
+      ++evidence.malformedUtf8;
+    } else if (c >= 0x80) {
+      ++evidence.utf8Sequences;
+      evidence.utf8Letters += characterKind(c).characterClass < kLetterClassCount;
+    }
+  }
+}
 
 Evidence weigh(std::span<const std::uint8_t> text) {
   Evidence evidence;
@@ -117,7 +199,7 @@ Evidence weigh(std::span<const std::uint8_t> text) {
       readAs(page, segment, buffers);
       hashes[page] = kHashStart;
       for (const char32_t c : buffers.characters) {
-        reading.take(c == kNoCharacter ? kInvalidKind : packedKind(c));
+        reading.take(c);
         hashes[page] = (hashes[page] ^ c) * kHashFactor;
         evidence.hashes[page] = (evidence.hashes[page] ^ c) * kHashFactor;
       }
@@ -126,6 +208,7 @@ Evidence weigh(std::span<const std::uint8_t> text) {
         gained[page] = std::max(gained[page], reading.scores[m] - before[m]);
       }
       evidence.totals[page] += gained[page];
+      if (page == kUtf8Page) countUtf8(buffers.characters, evidence);
     }
     for (const std::uint8_t b : segment) evidence.high |= b >= 0x80;
     const std::uint8_t winner = bestOf(gained);
@@ -136,6 +219,10 @@ Evidence weigh(std::span<const std::uint8_t> text) {
       if (hashes[page] != hashes[winner]) evidence.lost[page] += gained[winner] - gained[page];
     }
   });
+  for (std::uint8_t page = 0; page < kPageCount; ++page) {
+    readings[page].finish();
+    evidence.plausible[page] = readings[page].plausible();
+  }
   return evidence;
 }
 
@@ -154,6 +241,7 @@ std::span<const std::uint8_t> wholeLines(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
+  if (looksBinary(bytes)) return {Verdict::Binary};
   if (!complete) bytes = wholeLines(bytes);
   const auto preambleEnd = findPreambleEnd(bytes);
   if (preambleEnd) bytes = bytes.subspan(*preambleEnd);
@@ -171,20 +259,29 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
   }
   // A preamble of TeX definitions heads only TeX text.
   if (preambleEnd && !evidence.high) return {Verdict::Page, kTeXPage};
+  if (evidence.malformedUtf8 != 0) {
+    if (evidence.utf8Letters >= kMixedUtf8Letters &&
+        evidence.utf8Letters * kMalformedPerUtf8Letter >= evidence.malformedUtf8) {
+      return {Verdict::Mixed};
+    }
+    evidence.totals[kUtf8Page] = kRuledOut;
+  } else {
+    evidence.totals[kUtf8Page] += kUtf8SequenceWeight * static_cast<Score>(evidence.utf8Sequences);
+  }
 
   // The best reading, named by the first page in the order of preference
   // that reads the text alike.
   const std::uint64_t bestHash = evidence.hashes[bestOf(evidence.totals)];
   std::uint8_t best = 0;
   for (const std::uint8_t page : kPreference) {
-    if (evidence.hashes[page] == bestHash) {
+    if (evidence.hashes[page] == bestHash && evidence.totals[page] != kRuledOut) {
       best = page;
       break;
     }
   }
   if (evidence.lost[best] >= kMixedEvidence) return {Verdict::Mixed};
   for (std::uint8_t page = 0; page < kPageCount; ++page) {
-    if (evidence.hashes[page] != bestHash &&
+    if (evidence.hashes[page] != bestHash && evidence.totals[page] != kRuledOut &&
         evidence.totals[best] - evidence.totals[page] < kConfidentMargin) {
       return {Verdict::Unknown};
     }
@@ -196,6 +293,8 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
     if (evidence.hashes[kTeXPage] == evidence.hashes[kPlainPage]) return {Verdict::Ascii};
     if (best != kTeXPage) return {Verdict::Unknown};
   }
+  // A reading that is merely the best of bad ones names no page.
+  if (!evidence.plausible[best]) return {Verdict::Unknown};
   return {Verdict::Page, best};
 }
 
@@ -207,6 +306,8 @@ std::string_view guessName(const Guess& guess) {
       return "ascii";
     case Verdict::Mixed:
       return "mixed";
+    case Verdict::Binary:
+      return "binary";
     case Verdict::Unknown:
       break;
   }

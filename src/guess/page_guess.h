@@ -11,7 +11,8 @@ enum class Verdict : std::uint8_t {
   Page,     // the text is in `page`
   Ascii,    // no byte above 127 and no TeX accent command: every page reads it alike
   Mixed,    // parts of the text point to different pages
-  Unknown,  // too little evidence, or two readings score too close
+  Unknown,  // too little evidence, two readings score too close, or no reading is plausible
+  Binary,   // no text at all: NUL bytes, control characters, a binary format's start
 };
 
 struct Guess {
@@ -24,8 +25,8 @@ struct Guess {
 // Candidates: TeX, the byte pages and UTF-8.
 Guess guessPage(std::span<const std::uint8_t> bytes, bool complete);
 
-// The name a guess is shown by: the page's short name, "ascii", "mixed" or
-// "unknown".
+// The name a guess is shown by: the page's short name, "ascii", "mixed",
+// "unknown" or "binary".
 std::string_view guessName(const Guess& guess);
 
 }  // namespace tranko::guess

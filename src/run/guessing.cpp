@@ -22,6 +22,10 @@ bool takeGuessedPage(const RunSettings& settings, RunState& state, std::ostream&
       return fail(state, 2,
                   "Cannot guess the page of " + settings.inputName +
                       ": too little evidence; give the page with -i.");
+    case guess::Verdict::Binary:
+      return fail(state, 2,
+                  "Cannot guess the page of " + settings.inputName +
+                      ": it is not text; give the page with -i.");
     case guess::Verdict::Ascii:
       out << "Input page: ascii (guessed), read as "
           << kPageNames[state.converter.inputPage()].names.front() << kLineEnd;

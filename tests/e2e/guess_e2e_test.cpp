@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,11 @@ using testing::writeFile;
 const std::string kArchive = std::string(TRANKO_SOURCE_DIR) + "/examples/archive/";
 const std::string kMixedReason =
     "Cannot guess the page of in: its parts are in different pages; give the page with -i.\r\n";
+const std::string kUnknownReason =
+    "Cannot guess the page of in: too little evidence; give the page with -i.\r\n";
+const std::string kBinaryReason =
+    "Cannot guess the page of in: it is not text; give the page with -i.\r\n";
+constexpr unsigned kRandomStart = 21;
 
 class GuessE2E : public testing::ToolTest {
  protected:
@@ -82,8 +90,7 @@ TEST_F(GuessE2E, FilesWithoutAPageOfTheirOwn) {
       {"preamble", std::string(kPreamble) + "plain text\n", "tex", 0, 0,
        "Input page: tex (guessed)\r\n"},
       {"mixed", mixed, "mixed", 5, 2, kMixedReason},
-      {"too little", "ahoj \xE9 svete\n", "unknown", 5, 2,
-       "Cannot guess the page of in: too little evidence; give the page with -i.\r\n"},
+      {"too little", "ahoj \xE9 svete\n", "unknown", 5, 2, kUnknownReason},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -104,6 +111,75 @@ TEST_F(GuessE2E, FilesWithoutAPageOfTheirOwn) {
       EXPECT_FALSE(exists(file("TRANKO.#$-")));
       EXPECT_EQ(readFile(file("out")), "old target");
     }
+  }
+}
+
+// What the guess cannot name stops -i:auto with status 2 and one line, before
+// anything is created; --guess names the verdict, status 5.
+TEST_F(GuessE2E, NoTextMalformedUtf8AndForeignTextGetNoPage) {
+  const std::string windows = inPage("mohly být všechny vysvětlené věci\n", "cp1250");
+  const std::string utf8 = "Vim je velmi výkonný editor, který umí všechno.\n";
+  const std::string text = czech();
+  const std::size_t middle = text.find(' ', text.size() / 2);
+  std::mt19937 random(kRandomStart);
+  std::string high(128, '\0');  // every byte above 127 once
+  std::iota(high.begin(), high.end(), '\x80');
+  std::shuffle(high.begin(), high.end(), random);
+  std::string noise;
+  for (int i = 0; i < 1000; ++i) noise += static_cast<char>(random() & 0xFF);
+  const std::string compressed = "\xE4\xF3\x9A\xC1\xE9\xB5\xEC\xAE\xFD\xE8\xF8\xE1\xED\xBE";
+  struct Row {
+    std::string name;
+    std::string content;
+    std::string guess;
+    std::string reason;
+  };
+  const std::vector<Row> rows = {
+      {"cp1250 then utf8", windows + utf8, "mixed", kMixedReason},
+      {"utf8 then cp1250", utf8 + windows, "mixed", kMixedReason},
+      {"malformed at the start", "\xFF" + text, "mixed", kMixedReason},
+      {"malformed in the middle", text.substr(0, middle) + "\xC4" + text.substr(middle), "mixed",
+       kMixedReason},
+      {"cut at the end", text + "\xC5", "mixed", kMixedReason},
+      {"high bytes", high, "unknown", kUnknownReason},
+      {"random bytes", noise, "binary", kBinaryReason},
+      {"gzip", "\x1F\x8B\x08\x00" + compressed, "binary", kBinaryReason},
+      {"zip", "PK\x03\x04" + compressed, "binary", kBinaryReason},
+      {"pdf", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Length 14 >>\nstream\n" + compressed,
+       "binary", kBinaryReason},
+      {"png", "\x89PNG\r\n\x1A\n" + compressed, "binary", kBinaryReason},
+      {"jpeg", "\xFF\xD8\xFF\xE0" + compressed, "binary", kBinaryReason},
+      {"elf", readFile(TRANKO_BINARY).substr(0, 4096), "binary", kBinaryReason},
+      {"controls", "text\x01\x02\x03 with\x04\x05\x06 controls\x07\x08\x0E\n", "binary",
+       kBinaryReason},
+      // No page reads è, à, ê right: French in ISO 8859-1.
+      {"french", "Tr\xE8s bien, voil\xE0 o\xF9 se trouve la fen\xEAtre, \xE0 c\xF4t\xE9.\n",
+       "unknown", kUnknownReason},
+      // ISO 8859-2 reads these right, but they are no Czech or Slovak text.
+      {"german",
+       "\xDC"
+       "ber die Br\xFC"
+       "cke gehen sch\xF6"
+       "ne M\xE4"
+       "dchen, und der Fu\xDF tut weh.\n",
+       "unknown", kUnknownReason},
+      {"polish", inPage("Zażółć gęślą jaźń. Pchnąć w tę łódź jeża lub ośm skrzyń fig.\n", "il2"),
+       "unknown", kUnknownReason},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    renewDirectory();
+    writeFile(file("in"), row.content);
+    writeFile(file("out"), "old target");
+    const testing::ToolResult guessed = tranko({"--guess", "in"});
+    EXPECT_EQ(guessed.status, 5);
+    EXPECT_EQ(guessed.output, "in: " + row.guess + "\r\n");
+
+    const testing::ToolResult converted = tranko({"-i:auto", "-o:utf8", "in", "out"});
+    EXPECT_EQ(converted.status, 2);
+    EXPECT_EQ(converted.output, row.reason);
+    EXPECT_FALSE(exists(file("TRANKO.#$-")));
+    EXPECT_EQ(readFile(file("out")), "old target");
   }
 }
 

@@ -61,6 +61,13 @@ TEST(GuessPage, VerdictsThatTheStructureDecides) {
       {std::string(kPreamble) + "plain ASCII\n", Verdict::Page, "tex"},
       {"a C string: \"\\n\" \\t\n", Verdict::Ascii, "ascii"},
       {latex.substr(0, 60000), Verdict::Ascii, "ascii", false},
+      // No text: a NUL byte, more than a few controls, a binary format's start.
+      {std::string("plain\0text\n", 11), Verdict::Binary, "binary"},
+      {"\x01\x02\x03\x04\x05\x06\x07\x08\x0E plain\n", Verdict::Binary, "binary"},
+      {"a few: \x07\x08\x08\x08 \x1A\x1A\x1A\x7F, tab\t, form feed\f, escape\x1B\r\n",
+       Verdict::Ascii, "ascii"},
+      {"\x1F\x8B\x08", Verdict::Binary, "binary"},
+      {"%PDF-1.7\n", Verdict::Binary, "binary"},
       // An accent command that reads as a letter is TeX, or too little to tell.
       {"Pan \\^o\n", Verdict::Unknown, "unknown"},
       // é, í, á, č read alike in ISO 8859-2 and Windows-1250: the guess names one.

@@ -33,14 +33,14 @@ def cache_dir():
                           os.path.join(os.path.expanduser("~"), ".cache", "tranko-corpus"))
 
 
-def fetch(directory):
+def fetch(directory, packages=PACKAGES):
     """Downloads and unpacks the packages into directory/root, once."""
     root = os.path.join(directory, "root")
     if os.path.isdir(root):
         return root
     os.makedirs(directory, exist_ok=True)
     with tempfile.TemporaryDirectory(dir=directory) as scratch:
-        subprocess.run(["apt-get", "download"] + PACKAGES, cwd=scratch, check=True,
+        subprocess.run(["apt-get", "download"] + packages, cwd=scratch, check=True,
                        stdout=subprocess.DEVNULL)
         unpacked = os.path.join(scratch, "root")
         versions = []
@@ -61,15 +61,16 @@ def versions():
         return [line.strip() for line in f if line.strip()]
 
 
-def mo_translations(path):
-    """The translated strings of a gettext .mo catalogue."""
+def mo_translations(path, originals=False):
+    """The translated strings of a gettext .mo catalogue, or its original ones."""
     with open(path, "rb") as f:
         data = f.read()
     magic = struct.unpack("<I", data[:4])[0]
     order = "<" if magic == 0x950412DE else ">"
-    _, count, _, translations = struct.unpack(order + "4I", data[4:20])
+    _, count, sources, translations = struct.unpack(order + "4I", data[4:20])
+    table = sources if originals else translations
     for i in range(1, count):  # entry 0 is the catalogue's header
-        length, offset = struct.unpack(order + "2I", data[translations + 8 * i:translations + 8 * i + 8])
+        length, offset = struct.unpack(order + "2I", data[table + 8 * i:table + 8 * i + 8])
         for text in data[offset:offset + length].split(b"\0"):  # plural forms
             yield text.decode("utf-8", errors="replace")
 
