@@ -130,7 +130,8 @@ int runOnScratchStreams(const tranko::Arguments& args, std::ostream& out) {
       ::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0) {
     std::abort();
   }
-  const int status = tranko::run(args, out, out);
+  int signal = 0;
+  const int status = tranko::run(args, out, out, signal);
   if (::dup2(savedInput, STDIN_FILENO) < 0 || ::dup2(savedOutput, STDOUT_FILENO) < 0) std::abort();
   for (int fd : {savedInput, savedOutput, input, output}) ::close(fd);
   return status;
@@ -184,15 +185,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (status != 1 || message != tranko::usageScreen()) violated("a bad guess request", args);
       return 0;
     }
-    std::size_t lines = 0;
-    for (std::size_t at = message.find("\r\n"); at != std::string::npos;
-         at = message.find("\r\n", at + 2)) {
-      ++lines;
-    }
-    const bool plainNames = std::none_of(files->begin(), files->end(), [](const std::string& f) {
-      return f.find_first_of("\r\n") != std::string::npos;
-    });
-    if (plainNames && lines != files->size()) {
+    // A listing: one line per file, each ended by LF alone (a name's own line
+    // ends are shown escaped); a tree gives a line for each of its files.
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(message.begin(), message.end(), '\n'));
+    if (message.find('\r') != std::string::npos) violated("a guess line with a CR", args);
+    if (!files->recursive && lines != files->files.size()) {
       violated("a guess without one line per file", args);
     }
     if (status != 0 && status != 3 && status != 5) {

@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include "cli/archive_settings.h"
 #include "cli/paths.h"
 #include "codepages/pages.h"
 
@@ -93,15 +94,19 @@ Request requestOf(const Arguments& args) {
   return Request::Convert;
 }
 
-std::optional<std::vector<std::string>> guessFiles(const Arguments& args) {
-  std::vector<std::string> files;
+std::optional<GuessRequest> guessFiles(const Arguments& args) {
+  GuessRequest request;
   for (const std::string& arg : args) {
     if (arg == kGuessOption) continue;
+    if (arg == "-r" || arg == "--recursive") {
+      request.recursive = true;
+      continue;
+    }
     if (isOptionArgument(arg)) return std::nullopt;
-    files.push_back(arg);
+    request.files.push_back(arg);
   }
-  if (files.empty()) return std::nullopt;
-  return files;
+  if (request.files.empty()) return std::nullopt;
+  return request;
 }
 
 int parseCommandLine(const Arguments& args, RunSettings& settings) {
@@ -122,8 +127,14 @@ int parseCommandLine(const Arguments& args, RunSettings& settings) {
   if (settings.inputName.empty()) return 1;
   if (settings.outputName.empty()) settings.outputName = settings.inputName;
 
+  settings.temporaryPath = lastDirectory + kTemporaryName;
+  return parseConversionOptions(args, settings, false);
+}
+
+int parseConversionOptions(const Arguments& args, RunSettings& settings, bool archive) {
   for (std::size_t k = 1; auto option = nthOption(args, k); ++k) {
     if (option->name.size() != 1) continue;
+    if (archive && isArchiveOption("-" + option->name + option->value)) continue;
     switch (option->name.front()) {
       case 'u':
         settings.upper = true;
@@ -152,7 +163,6 @@ int parseCommandLine(const Arguments& args, RunSettings& settings) {
     }
   }
 
-  settings.temporaryPath = lastDirectory + kTemporaryName;
   // Only the input's page can be guessed; the output follows it when not given.
   if (settings.outputPage == kAutoPage) return 2;
   if (settings.inputPage == kPageNotGiven) settings.inputPage = settings.outputPage;

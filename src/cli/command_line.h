@@ -42,9 +42,19 @@ bool namesStandardOutput(const Arguments& args);
 enum class Request { Convert, Help, Version, Guess };
 Request requestOf(const Arguments& args);
 
-// The files of a --guess request: every other argument, or nothing when one
-// of them is an option or there is none.
-std::optional<std::vector<std::string>> guessFiles(const Arguments& args);
+// The files of a --guess request: every other argument but -r
+// (--recursive), which walks directories; nothing when another is an option
+// or there is no file.
+struct GuessRequest {
+  std::vector<std::string> files;
+  bool recursive = false;
+};
+std::optional<GuessRequest> guessFiles(const Arguments& args);
+
+// The pages and the options every conversion of the run shares: -i, -o, -u,
+// -l, -a, -n and -b, with an archive run's own options left to it. Gives 0,
+// or the status with which the usage screen ends the run.
+int parseConversionOptions(const Arguments& args, RunSettings& settings, bool archive);
 
 // Fills the settings. Gives 0 when they are complete, otherwise the exit status
 // (1, 2 or 3) with which the usage screen must end the run.

@@ -7,10 +7,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/archive_settings.h"
 #include "cli/help.h"
+#include "cli/paths.h"
+#include "cli/shown_name.h"
 #include "cli/usage.h"
 #include "codepages/pages.h"
 #include "convert/converter.h"
+#include "run/archive_run.h"
+#include "run/block_loop.h"
 #include "run/files.h"
 #include "run/guessing.h"
 #include "run/input.h"
@@ -21,22 +26,6 @@ namespace {
 
 bool fileFailure(RunState& state, const std::string& what, const std::string& name, int error) {
   return fail(state, 6, what + " " + name + ": " + reasonText(error));
-}
-
-// The steps of the converter, with the input read into its block as they
-// need it: the preamble goes out before the first read, and the first block
-// is filled up again after the start of the text.
-bool convertBlocks(const RunSettings& settings, RunState& state) {
-  Converter& converter = state.converter;
-  const Sink sink = outputSink(state);
-  if (converter.writeHead(sink) != Progress::Going) return false;
-  if (state.moreInput() && !readBlock(state, settings)) return false;
-  if (converter.startText(sink) != Progress::Going) return false;
-  while (state.moreInput() || converter.pending()) {
-    if (state.moreInput() && !readBlock(state, settings)) return false;
-    if (converter.convertBlock(state.moreInput(), sink) != Progress::Going) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -80,12 +69,13 @@ bool putInPlace(const RunSettings& settings, RunState& state, FileIdentity tempo
   // it creates its own; its unfinished result must not take this target.
   if (!isSameEntry(settings.temporaryPath, temporary)) {
     return fail(state, 6,
-                "Cannot rename " + settings.temporaryPath + " to " + settings.outputName +
+                "Cannot rename " + shownName(settings.temporaryPath) + " to " +
+                    shownName(settings.outputName) +
                     ": the temporary file was replaced by another program");
   }
   if (::rename(settings.temporaryPath.c_str(), settings.outputName.c_str()) != 0) {
-    return fileFailure(state, "Cannot rename " + settings.temporaryPath + " to",
-                       settings.outputName, errno);
+    return fileFailure(state, "Cannot rename " + shownName(settings.temporaryPath) + " to",
+                       shownName(settings.outputName), errno);
   }
   syncDirectoryOf(settings.outputName);
   return true;
@@ -101,13 +91,21 @@ int convertFile(const RunSettings& given, RunState& state, std::ostream& out) {
   };
 
   RunSettings settings = given;
+  // In place, a symbolic link stays a link: the file it points to is
+  // converted where it is, its temporary file beside it.
+  if (!settings.outputIsStream() && settings.outputName == settings.inputName) {
+    if (const std::optional<std::string> target = linkTarget(settings.inputName)) {
+      settings.outputName = *target;
+      settings.temporaryPath = directoryPart(*target) + kTemporaryName;
+    }
+  }
   OpenFile input;
   if (!openInputFile(settings, state, input)) return stop(state);
   // Creating the temporary file removes any entry of its name: never the input.
   if (!settings.outputIsStream() && isSameEntry(settings.temporaryPath, input.identity)) {
     fail(state, 6,
-         "Cannot convert " + settings.inputName + ": it is the temporary file " +
-             settings.temporaryPath + " itself; rename it first.");
+         "Cannot convert " + shownName(settings.inputName) + ": it is the temporary file " +
+             shownName(settings.temporaryPath) + " itself; rename it first.");
     return stop(state);
   }
   state.converter.start({.inputPage = settings.inputPage,
@@ -136,10 +134,11 @@ int convertFile(const RunSettings& given, RunState& state, std::ostream& out) {
     // to, never end); the shell may also have emptied it already.
     if (isRegularFile(output.fd) && output.identity.device == input.identity.device &&
         output.identity.inode == input.identity.inode) {
-      fail(state, 6, "Cannot convert " + settings.inputName + ": it is standard output itself.");
+      fail(state, 6,
+           "Cannot convert " + shownName(settings.inputName) + ": it is standard output itself.");
       return stop(state);
     }
-    if (!takePages() || !convertBlocks(settings, state)) return stop(state);
+    if (!takePages() || !convertInput(settings, state, outputSink(state))) return stop(state);
     closeFile(state.inputFile);
     if (int error = closeFile(state.temporaryFile); error != 0) {
       fileFailure(state, "Cannot write", "standard output", error);
@@ -152,7 +151,7 @@ int convertFile(const RunSettings& given, RunState& state, std::ostream& out) {
   // file in place of a device such as /dev/null (or of a FIFO).
   if (isSpecialFile(settings.outputName)) {
     fail(state, 6,
-         "Cannot write " + settings.outputName +
+         "Cannot write " + shownName(settings.outputName) +
              ": not a regular file; write to standard output (-) and redirect it there.");
     return stop(state);
   }
@@ -164,14 +163,14 @@ int convertFile(const RunSettings& given, RunState& state, std::ostream& out) {
     return stop(state);
   }
 
-  if (!convertBlocks(settings, state)) return stop(state);
+  if (!convertInput(settings, state, outputSink(state))) return stop(state);
 
   if (int error = closeFile(state.inputFile); error != 0) {
-    fileFailure(state, "Cannot close input file", settings.inputName, error);
+    fileFailure(state, "Cannot close input file", shownName(settings.inputName), error);
     return stop(state);
   }
   if (int error = finishTemporary(state.temporaryFile, finalMode); error != 0) {
-    fileFailure(state, "Cannot write", settings.temporaryPath, error);
+    fileFailure(state, "Cannot write", shownName(settings.temporaryPath), error);
     return stop(state);
   }
 
@@ -181,7 +180,9 @@ int convertFile(const RunSettings& given, RunState& state, std::ostream& out) {
   return status;
 }
 
-int run(const Arguments& args, std::ostream& standardOutput, std::ostream& standardError) {
+int run(const Arguments& args, std::ostream& standardOutput, std::ostream& standardError,
+        int& signal) {
+  signal = 0;
   // With the converted text on standard output, messages must keep out of it.
   std::ostream& out = namesStandardOutput(args) ? standardError : standardOutput;
   switch (requestOf(args)) {
@@ -192,11 +193,22 @@ int run(const Arguments& args, std::ostream& standardOutput, std::ostream& stand
       standardOutput << versionText();
       return 0;
     case Request::Guess:
-      if (const auto files = guessFiles(args)) return guessPages(*files, standardOutput);
+      if (const auto request = guessFiles(args)) {
+        return guessPages(request->files, request->recursive, standardOutput);
+      }
       standardOutput << usageScreen();
       return 1;
     case Request::Convert:
       break;
+  }
+  if (asksForArchive(args)) {
+    RunSettings conversion;
+    ArchiveSettings archive;
+    if (const int status = parseArchiveCommandLine(args, conversion, archive); status != 0) {
+      standardOutput << usageScreen();
+      return status;
+    }
+    return runArchive(conversion, archive, standardOutput, signal);
   }
   RunState state;
   if (!reserveBuffers(state)) {

@@ -22,7 +22,9 @@ int convertFile(const RunSettings& settings, RunState& state, std::ostream& out)
 
 // The whole program for these arguments; gives the exit status. Messages go
 // to `standardOutput`, or to `standardError` when the converted text goes to
-// standard output.
-int run(const Arguments& args, std::ostream& standardOutput, std::ostream& standardError);
+// standard output. When an archive run was stopped by a signal, `signal` is
+// that signal, which the process is to end by.
+int run(const Arguments& args, std::ostream& standardOutput, std::ostream& standardError,
+        int& signal);
 
 }  // namespace tranko

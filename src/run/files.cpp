@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "cli/paths.h"
@@ -71,6 +73,14 @@ bool isSpecialFile(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ||
                                               S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+}
+
+std::optional<std::string> linkTarget(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return std::nullopt;
+  char real[PATH_MAX];
+  if (::realpath(path.c_str(), real) == nullptr) return std::nullopt;
+  return std::string(real);
 }
 
 mode_t resultMode(const std::string& target) {

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tranko {
@@ -39,6 +40,10 @@ bool isSameEntry(const std::string& path, FileIdentity identity);
 // Whether `path` names (through a symbolic link too) a device, a FIFO or a
 // socket: an entry the result must not replace.
 bool isSpecialFile(const std::string& path);
+
+// The real path of the file a symbolic link leads to; nothing when `path` is
+// no symbolic link, or leads nowhere.
+std::optional<std::string> linkTarget(const std::string& path);
 
 // The permission bits the result gets: those of the target when it is a
 // regular file (through a symbolic link too), else 0666 less the umask.

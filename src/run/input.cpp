@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "cli/shown_name.h"
+
 namespace tranko {
 namespace {
 
 bool readFailure(RunState& state, const RunSettings& settings, int error) {
-  return fail(state, 6, "Cannot read input file " + settings.inputName + ": " + reasonText(error));
+  return fail(state, 6,
+              "Cannot read input file " + shownName(settings.inputName) + ": " + reasonText(error));
 }
 
 // A stream gives what it has: it is read until the block is full or it ends,
@@ -41,8 +44,9 @@ bool openInputFile(const RunSettings& settings, RunState& state, OpenFile& file)
   const int error = settings.inputIsStream() ? openStandardStream(STDIN_FILENO, file)
                                              : openInput(settings.inputName, file);
   if (error != 0) {
-    return fail(state, 3,
-                "Cannot open input file " + settings.inputName + ": " + reasonText(error));
+    return fail(
+        state, 3,
+        "Cannot open input file " + shownName(settings.inputName) + ": " + reasonText(error));
   }
   state.inputFile = file.fd;
   state.remaining = file.size;

@@ -11,7 +11,16 @@ int main(int argc, char** argv) {
   // with status 6, instead of a signal.
   ::signal(SIGPIPE, SIG_IGN);
   const tranko::Arguments args(argv + 1, argv + argc);
-  const int status = tranko::run(args, std::cout, std::cerr);
+  int signal = 0;
+  const int status = tranko::run(args, std::cout, std::cerr, signal);
+  if (signal != 0) {
+    // An interrupted archive run has cleaned up and said what it did; it ends
+    // as the signal would have ended it.
+    std::cout.flush();
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+    return status;
+  }
   // What went to standard output (the help, say) must have arrived.
   if (!std::cout.flush() && status == 0) {
     std::cerr << "Cannot write standard output." << tranko::kLineEnd;

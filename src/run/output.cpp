@@ -15,7 +15,10 @@ bool writeOutput(RunState& state, std::span<const std::uint8_t> bytes) {
     if (written < 0 && errno == EINTR) continue;
     // A reader that closed the pipe wants no more and needs no message.
     if (written < 0 && errno == EPIPE) return fail(state, 6, "");
-    if (written <= 0) return fail(state, 6, kWriteFailure);
+    if (written <= 0) {
+      state.writeError = written < 0 ? errno : ENOSPC;
+      return fail(state, 6, kWriteFailure);
+    }
     data += written;
     count -= static_cast<std::size_t>(written);
   }

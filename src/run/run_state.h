@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -46,6 +47,11 @@ struct RunState {
   ReadCall read;
 
   Failure failure;
+  int writeError = 0;  // the errno of a failed write
+
+  // When set and true, the run stops between blocks (an archive run that
+  // was interrupted).
+  const std::atomic<bool>* stop = nullptr;
 
   // Whether more input may follow the bytes read so far.
   bool moreInput() const { return streamInput ? !streamEnded : remaining > 0; }

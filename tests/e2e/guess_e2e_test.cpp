@@ -59,7 +59,7 @@ TEST_F(GuessE2E, EveryPageIsNamedAndConvertedFromCzechAndSlovakText) {
       writeFile(file("in"), inPage(text, page));
       const testing::ToolResult guessed = tranko({"--guess", "in"});
       EXPECT_EQ(guessed.status, 0);
-      EXPECT_EQ(guessed.output, "in: " + page + "\r\n");
+      EXPECT_EQ(guessed.output, "in: " + page + "\n");
 
       const testing::ToolResult converted = tranko({"-i:auto", "-o:utf8", "in", "out"});
       EXPECT_EQ(converted.status, 0);
@@ -99,7 +99,7 @@ TEST_F(GuessE2E, FilesWithoutAPageOfTheirOwn) {
     writeFile(file("out"), "old target");
     const testing::ToolResult guessed = tranko({"--guess", "in"});
     EXPECT_EQ(guessed.status, row.guessStatus);
-    EXPECT_EQ(guessed.output, "in: " + row.guess + "\r\n");
+    EXPECT_EQ(guessed.output, "in: " + row.guess + "\n");
 
     const testing::ToolResult converted = tranko({"-i:auto", "-o:utf8", "in", "out"});
     EXPECT_EQ(converted.status, row.autoStatus);
@@ -173,7 +173,7 @@ TEST_F(GuessE2E, NoTextMalformedUtf8AndForeignTextGetNoPage) {
     writeFile(file("out"), "old target");
     const testing::ToolResult guessed = tranko({"--guess", "in"});
     EXPECT_EQ(guessed.status, 5);
-    EXPECT_EQ(guessed.output, "in: " + row.guess + "\r\n");
+    EXPECT_EQ(guessed.output, "in: " + row.guess + "\n");
 
     const testing::ToolResult converted = tranko({"-i:auto", "-o:utf8", "in", "out"});
     EXPECT_EQ(converted.status, 2);
@@ -190,15 +190,15 @@ TEST_F(GuessE2E, TheHighestStatusOfAllFilesWinsAndEveryFileGetsItsLine) {
   testing::ToolResult result = tranko({"--guess", "good", "missing", "short"});
   EXPECT_EQ(result.status, 5);
   EXPECT_EQ(result.output,
-            "good: il2\r\n"
-            "Cannot open input file missing: No such file or directory\r\n"
-            "short: unknown\r\n");
+            "good: il2\n"
+            "Cannot open input file missing: No such file or directory\n"
+            "short: unknown\n");
   result = tranko({"--guess", "missing", "folder", "good"});
   EXPECT_EQ(result.status, 3);
   EXPECT_EQ(result.output,
-            "Cannot open input file missing: No such file or directory\r\n"
-            "Cannot open input file folder: Is a directory\r\n"
-            "good: il2\r\n");
+            "Cannot open input file missing: No such file or directory\n"
+            "Cannot open input file folder: Is a directory\n"
+            "good: il2\n");
 }
 
 TEST_F(GuessE2E, StandardInputIsGuessedAsTheSameBytesInAFile) {
@@ -209,7 +209,7 @@ TEST_F(GuessE2E, StandardInputIsGuessedAsTheSameBytesInAFile) {
   options.inputPiece = 7;
   testing::ToolResult result = tranko({"--guess", "-"}, options);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output, "-: cp1250\r\n");
+  EXPECT_EQ(result.output, "-: cp1250\n");
 
   // Into standard output the message keeps out of the text.
   result = tranko({"-i:auto", "-o:utf8", "-", "-"}, options);
@@ -244,9 +244,9 @@ TEST_F(GuessE2E, TheShippedArchiveIsSurveyed) {
       tranko({"--guess", kArchive + "dopis.txt", kArchive + "list.txt", kArchive + "poznamky.txt",
               kArchive + "readme.txt", kArchive + "zapis.txt"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output, kArchive + "dopis.txt: kam\r\n" + kArchive + "list.txt: il2\r\n" +
-                               kArchive + "poznamky.txt: utf8\r\n" + kArchive +
-                               "readme.txt: ascii\r\n" + kArchive + "zapis.txt: cp1250\r\n");
+  EXPECT_EQ(result.output, kArchive + "dopis.txt: kam\n" + kArchive + "list.txt: il2\n" + kArchive +
+                               "poznamky.txt: utf8\n" + kArchive + "readme.txt: ascii\n" +
+                               kArchive + "zapis.txt: cp1250\n");
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// The loop of every conversion: read a block into the converter, let it
+// convert, hand what it gives to the sink.
+#pragma once
+
+#include "cli/run_settings.h"
+#include "convert/converter.h"
+#include "run/run_state.h"
+
+namespace tranko {
+
+// Takes the opened input through the converter's steps, reading into its
+// block as they need it: the preamble goes out before the first read, and
+// the first block is filled up again after the start of the text. False,
+// with the failure set, when a read fails, the sink stops, or the run is
+// asked to stop.
+bool convertInput(const RunSettings& settings, RunState& state, Sink sink);
+
+}  // namespace tranko

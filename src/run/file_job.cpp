@@ -1,0 +1,261 @@
+#include "run/file_job.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "cli/paths.h"
+#include "codepages/pages.h"
+#include "convert/buffers.h"
+#include "guess/page_guess.h"
+#include "run/block_loop.h"
+#include "run/files.h"
+#include "run/input.h"
+#include "run/output.h"
+
+namespace tranko {
+namespace {
+
+std::string pageName(std::uint8_t page) {
+  return page < kPageCount ? std::string(kPageNames[page].names.front()) : std::string("auto");
+}
+
+// Writes what the converter gives, or not in a dry run, and compares it with
+// the input: a result equal to it leaves the file as it is.
+struct ComparingSink {
+  RunState& state;
+  int original = -1;
+  bool write = true;
+  std::uint64_t offset = 0;
+  bool same = true;
+  std::unique_ptr<std::uint8_t[]> buffer{new std::uint8_t[kBufferSize]};
+
+  static int call(void* context, const std::uint8_t* bytes, std::size_t length) {
+    auto& sink = *static_cast<ComparingSink*>(context);
+    if (sink.same) {
+      const ssize_t got =
+          ::pread(sink.original, sink.buffer.get(), length, static_cast<off_t>(sink.offset));
+      sink.same =
+          got == static_cast<ssize_t>(length) && std::memcmp(sink.buffer.get(), bytes, length) == 0;
+    }
+    sink.offset += length;
+    if (!sink.write) return 0;
+    return writeOutput(sink.state, {bytes, length}) ? 0 : 1;
+  }
+};
+
+bool isDiskFull(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+std::string countsReason(const CharacterCounts& counts) {
+  std::string reason;
+  const auto add = [&](std::uint64_t n, const char* what) {
+    if (n == 0) return;
+    if (!reason.empty()) reason += ", ";
+    reason += std::to_string(n) + what;
+  };
+  add(counts.collisions, " character(s) would look like letters of the output page");
+  add(counts.unconvertible, " character(s) the output page cannot hold");
+  if (!reason.empty()) return reason + "; left as it was";
+  add(counts.nonAlphabet, " non-alphabet character(s) passed through unchanged");
+  return reason;
+}
+
+// Makes the directories above `path` that are missing.
+int makeParents(const std::string& path) {
+  std::string directory = directoryPart(path);
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  if (directory.empty() || entryExists(directory)) return 0;
+  if (const int error = makeParents(directory); error != 0) return error;
+  if (::mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+  return 0;
+}
+
+struct Job {
+  const WalkEntry& entry;
+  const ArchiveContext& context;
+  RunState& state;
+  FileResult result;
+  std::string temporary;  // made and not yet renamed: removed on every way out
+  int temporaryFd = -1;
+
+  ~Job() {
+    if (state.inputFile >= 0) closeFile(state.inputFile);
+    if (temporaryFd >= 0) ::close(temporaryFd);
+    if (!temporary.empty()) ::unlink(temporary.c_str());
+  }
+
+  FileResult& fail(int status, std::string reason) {
+    result.outcome = FileOutcome::Failed;
+    result.status = status;
+    result.reason = std::move(reason);
+    return result;
+  }
+  FileResult& skip(int status, std::string reason) {
+    result.outcome = FileOutcome::Skipped;
+    result.status = status;
+    result.reason = std::move(reason);
+    return result;
+  }
+  FileResult& failed() {
+    const Failure& failure = state.failure;
+    result.diskFull = isDiskFull(state.writeError);
+    return fail(failure.status, failure.message.empty() ? "cannot be written" : failure.message);
+  }
+
+  FileResult& run(std::uint64_t number);
+};
+
+FileResult& Job::run(std::uint64_t number) {
+  const RunSettings& conversion = context.conversion;
+  const bool inPlace = context.archive.inPlace;
+  result.path = entry.path;
+  result.output = pageName(conversion.outputPage);
+  result.input = pageName(conversion.inputPage);
+
+  // In place, a link named as an argument stays a link: the file it points to
+  // is converted where it is.
+  std::string target = inPlace ? entry.path : entry.outputPath;
+  if (inPlace) {
+    char real[PATH_MAX];
+    if (::realpath(entry.path.c_str(), real) == nullptr) return fail(3, std::strerror(errno));
+    target = real;
+  }
+
+  RunSettings settings = conversion;
+  settings.inputName = entry.path;
+  OpenFile input;
+  state.failure = {};
+  state.writeError = 0;
+  if (!openInputFile(settings, state, input)) return fail(3, state.failure.message);
+  struct stat before;
+  if (::fstat(input.fd, &before) != 0) return fail(3, std::strerror(errno));
+  result.bytes = static_cast<std::uint64_t>(before.st_size);
+  if (inPlace && before.st_nlink > 1) {
+    return skip(6, std::to_string(before.st_nlink) + " hard links; a new file would part them");
+  }
+
+  Converter& converter = state.converter;
+  converter.start({.inputPage = conversion.inputPage,
+                   .outputPage = conversion.outputPage,
+                   .passes = conversion.passes(),
+                   .noPreambleSearch = conversion.noCheck,
+                   .byteOrderMark = conversion.byteOrderMark,
+                   .kernels = state.kernels});
+  if (conversion.inputPage == kAutoPage) {
+    if (state.moreInput() && !readBlock(state, settings)) return fail(3, state.failure.message);
+    const guess::Guess guess = converter.guessInput();
+    const std::string verdict(guess::guessName(guess));
+    if (guess.verdict != guess::Verdict::Page && guess.verdict != guess::Verdict::Ascii) {
+      result.input = verdict;
+      if (guess.verdict == guess::Verdict::Binary) return skip(0, "not text");
+      return skip(2, "the page cannot be guessed (" + verdict + "); give it with -i");
+    }
+    result.input = verdict;
+    result.output = pageName(converter.outputPage());
+  }
+
+  ComparingSink sink{.state = state, .original = input.fd, .write = !context.archive.dryRun};
+  if (sink.write) {
+    if (const int error = makeParents(target); error != 0) {
+      return fail(6, "cannot make the directory for " + target + ": " + std::strerror(error));
+    }
+    temporary = temporaryPathFor(target, number);
+    FileIdentity identity;
+    if (const int error = createTemporary(temporary, temporaryFd, identity); error != 0) {
+      temporary.clear();
+      return fail(6, "cannot create a temporary file: " + reasonText(error));
+    }
+    state.temporaryFile = temporaryFd;
+  }
+  const bool converted = convertInput(settings, state, {ComparingSink::call, &sink});
+  state.temporaryFile = -1;
+  result.counts = converter.counts();
+  if (!converted) return failed();
+
+  struct stat after;
+  if (::fstat(input.fd, &after) != 0) return fail(6, std::strerror(errno));
+  if (after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+      after.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {
+    return fail(6, "changed while it was read; left as it was");
+  }
+  const int status = statusOf(result.counts);
+  result.status = status;
+  result.reason = countsReason(result.counts);
+  if (status == 6) return fail(6, result.reason);
+  const bool unchanged = sink.same && sink.offset == static_cast<std::uint64_t>(before.st_size);
+  result.outcome = unchanged ? FileOutcome::Unchanged : FileOutcome::Converted;
+  // In place, a file that would come out as it is stays untouched.
+  if (!sink.write || (unchanged && inPlace)) return result;
+
+  // The result keeps the file's permissions, owner and time.
+  if (::fchown(temporaryFd, before.st_uid, before.st_gid) != 0 && errno != EPERM) {
+    return fail(6, "cannot give the result its owner: " + std::string(std::strerror(errno)));
+  }
+  const struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+  if (::futimens(temporaryFd, times) != 0) return fail(6, std::strerror(errno));
+  if (const int error = finishTemporary(temporaryFd, before.st_mode & 07777); error != 0) {
+    result.diskFull = isDiskFull(error);
+    return fail(6, "cannot write " + temporary + ": " + reasonText(error));
+  }
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    return fail(6, "cannot rename the result to " + target + ": " + std::strerror(errno));
+  }
+  temporary.clear();
+  syncDirectoryOf(target);
+  return result;
+}
+
+}  // namespace
+
+bool needsConversion(const WalkEntry& entry) {
+  return entry.kind == WalkEntry::Kind::File;
+}
+
+FileResult resultOfEntry(const WalkEntry& entry, const ArchiveContext& context) {
+  FileResult result;
+  result.path = entry.path;
+  result.input = pageName(context.conversion.inputPage);
+  result.output = pageName(context.conversion.outputPage);
+  result.outcome = FileOutcome::Skipped;
+  switch (entry.kind) {
+    case WalkEntry::Kind::Directory:
+      result.reason = "a directory; give -r to convert the files in it";
+      break;
+    case WalkEntry::Kind::Special:
+      result.reason = "not a regular file";
+      break;
+    case WalkEntry::Kind::Link:
+      result.reason = "a symbolic link, not followed";
+      break;
+    case WalkEntry::Kind::Unreadable:
+      result.outcome = FileOutcome::Failed;
+      result.status = 3;
+      result.reason = std::strerror(entry.error);
+      break;
+    case WalkEntry::Kind::LeftTemporary:
+      // What an interrupted run left behind goes.
+      if (context.archive.inPlace && !context.archive.dryRun) ::unlink(entry.path.c_str());
+      result.outcome = FileOutcome::NotBegun;
+      result.path.clear();  // not one of the files: not listed
+      break;
+    case WalkEntry::Kind::File:
+      break;
+  }
+  return result;
+}
+
+FileResult convertEntry(const WalkEntry& entry, std::uint64_t number, const ArchiveContext& context,
+                        RunState& worker) {
+  Job job{entry, context, worker, {}, {}, -1};
+  return job.run(number);
+}
+
+}  // namespace tranko

@@ -1,0 +1,110 @@
+#include "run/report.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace tranko {
+namespace {
+
+// The length of the well-formed UTF-8 character at the start, or 0.
+std::size_t utf8Length(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const unsigned char b = byte(i);
+    if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF)) return 0;
+  }
+  return length;
+}
+
+// A JSON string of the text; malformed UTF-8 becomes U+FFFD, and `exact` says
+// whether none was.
+std::string jsonString(std::string_view text, bool* exact = nullptr) {
+  std::string json = "\"";
+  bool whole = true;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = utf8Length(text.substr(i));
+    if (length == 0) {
+      json += "\xEF\xBF\xBD";
+      whole = false;
+      ++i;
+      continue;
+    }
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      json += escaped;
+    } else {
+      json.append(text.substr(i, length));
+    }
+    i += length;
+  }
+  if (exact != nullptr) *exact = whole;
+  return json + "\"";
+}
+
+std::string hexOf(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const char c : bytes) {
+    hex += kDigits[static_cast<unsigned char>(c) >> 4];
+    hex += kDigits[static_cast<unsigned char>(c) & 15];
+  }
+  return hex;
+}
+
+}  // namespace
+
+const char* outcomeName(FileOutcome outcome) {
+  switch (outcome) {
+    case FileOutcome::Converted:
+      return "converted";
+    case FileOutcome::Unchanged:
+      return "unchanged";
+    case FileOutcome::Skipped:
+      return "skipped";
+    case FileOutcome::Failed:
+      return "failed";
+    case FileOutcome::NotBegun:
+      break;
+  }
+  return "not begun";
+}
+
+std::string reportLine(const FileResult& result) {
+  bool exact = true;
+  std::string line = "{\"path\":" + jsonString(result.path, &exact);
+  if (!exact) line += ",\"path_hex\":\"" + hexOf(result.path) + "\"";
+  line += ",\"input\":" + jsonString(result.input);
+  line += ",\"output\":" + jsonString(result.output);
+  line += ",\"outcome\":\"" + std::string(outcomeName(result.outcome)) + "\"";
+  line += ",\"status\":" + std::to_string(result.status);
+  line += ",\"counts\":{\"non_alphabet\":" + std::to_string(result.counts.nonAlphabet) +
+          ",\"collisions\":" + std::to_string(result.counts.collisions) +
+          ",\"unconvertible\":" + std::to_string(result.counts.unconvertible) + "}";
+  line += ",\"reason\":" + jsonString(result.reason) + "}\n";
+  return line;
+}
+
+}  // namespace tranko
