@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "reference/reference_kernels.h"
 #include "convert/buffers.h"
+#include "reference/reference_kernels.h"
 #include "support/run_tool.h"
 
 namespace tranko {
