@@ -134,6 +134,8 @@ class Pool {
         result.outcome = FileOutcome::NotBegun;
       } else {
         result = convertEntry(pending.entry, pending.number, context_, state);
+        // Later files would find no room either.
+        if (result.diskFull) context_.stop.store(true);
       }
       lock.lock();
       finished_.emplace(pending.number, std::move(result));
@@ -198,7 +200,7 @@ int runArchive(const RunSettings& conversion, const ArchiveSettings& archive, st
   int caught = 0;
   {
     const StopSignals signals(stop);
-    const ArchiveContext context{conversion, archive, stop};
+    ArchiveContext context{conversion, archive, stop};
     ProgressLine progress(STDERR_FILENO, !archive.quiet);
     Pool pool(jobs, context, states);
     std::uint64_t found = 0;
@@ -206,7 +208,6 @@ int runArchive(const RunSettings& conversion, const ArchiveSettings& archive, st
 
     const auto handle = [&](FileResult&& result) {
       ++handled;
-      if (result.diskFull) stop.store(true);  // later files would find no room either
       progress.done(result.bytes, result.path);
       switch (result.outcome) {
         case FileOutcome::Converted:

@@ -32,7 +32,7 @@ struct FileResult {
 struct ArchiveContext {
   const RunSettings& conversion;
   const ArchiveSettings& archive;
-  const std::atomic<bool>& stop;  // stop between blocks: interrupted, or the disk is full
+  std::atomic<bool>& stop;  // stop between blocks: interrupted, or the disk is full
 };
 
 // An entry that is no regular file is listed without being opened.

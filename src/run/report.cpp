@@ -51,6 +51,12 @@ std::string jsonString(std::string_view text, bool* exact = nullptr) {
     if (c == '"' || c == '\\') {
       json += '\\';
       json += static_cast<char>(c);
+    } else if (c == '\n') {
+      json += "\\n";
+    } else if (c == '\t') {
+      json += "\\t";
+    } else if (c == '\r') {
+      json += "\\r";
     } else if (c < 0x20 || c == 0x7F) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
