@@ -1,13 +1,16 @@
 // Random argument lists run through the whole program, in a scratch directory
 // that holds a few files of every kind the program meets: byte-page text,
-// TeX with its preamble, an empty file, a directory, a link and a dangling
-// link. The input is the list of arguments, separated by NUL bytes.
+// TeX with its preamble, an empty file, a small tree with a binary file, a
+// link and a dangling link. The input is the list of arguments, separated by
+// NUL bytes.
 //
 // Properties: the run gives one of the documented statuses and never ends
 // the process; it prints nothing on success (but the help or the version
 // when asked for) and a whole CR LF line or the usage screen otherwise; a
 // usage error (statuses 1 to 3) and a request for the help or the version
-// leave every file exactly as it was.
+// leave every file exactly as it was. An archive run (--in-place or
+// --output-dir) ends with its summary in CR LF lines, leaves no temporary
+// file behind, and as a dry run changes nothing.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,10 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/archive_settings.h"
 #include "cli/command_line.h"
 #include "cli/help.h"
+#include "cli/run_settings.h"
 #include "cli/usage.h"
 #include "run/conversion.h"
+#include "run/tree_walk.h"
 #include "scratch_directory.h"
 #include "tex/preamble.h"
 
@@ -55,6 +61,9 @@ const std::vector<Entry>& fixture() {
       {"e", Entry::File, ""},
       {"d", Entry::Directory, ""},
       {"d/b.txt", Entry::File, "\xA7\x9C\r\n"},
+      {"d/e", Entry::Directory, ""},
+      {"d/e/c.txt", Entry::File, "\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88\n"},
+      {"d/e/bin", Entry::File, std::string("\x1F\x8B\x08\0\0\0", 6)},
       {"l", Entry::Link, "a.txt"},
       {"x", Entry::Link, "nowhere"},
   };
@@ -163,6 +172,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // it is not tried, and an absolute name is taken from the scratch directory
   // as its root.
   for (std::string& arg : args) {
+    // The archive run's output directory and report stay inside too.
+    for (const std::string_view option : {"--output-dir=", "--report="}) {
+      if (arg.starts_with(option) &&
+          (arg.find("..") != std::string::npos || arg.size() == option.size() ||
+           arg[option.size()] == '/')) {
+        return -1;
+      }
+    }
     if (!arg.empty() && arg.front() == '-') continue;
     if (arg.find("..") != std::string::npos) return -1;
     if (!arg.empty() && arg.front() == '/') arg = scratch + arg;
@@ -177,6 +194,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string message = out.str();
 
   const tranko::Request request = tranko::requestOf(args);
+  for (const auto& entry : fs::recursive_directory_iterator(scratch)) {
+    if (tranko::isTemporaryName(entry.path().filename().string())) {
+      violated("a temporary file of an archive run left behind", args);
+    }
+  }
+  if (request == tranko::Request::Convert && tranko::asksForArchive(args) &&
+      message != tranko::usageScreen()) {
+    const bool dryRun = std::find(args.begin(), args.end(), "--dry-run") != args.end();
+    if (status != 0 && status != 2 && status != 3 && status != 5 && status != 6 &&
+        !(status == 1 && message.find("both would be written to") != std::string::npos)) {
+      violated("an archive run with status " + std::to_string(status), args);
+    }
+    if (status != 1 && message.find(" converted, ") == std::string::npos &&
+        message.find("Cannot ") != 0) {
+      violated("an archive run without its summary", args);
+    }
+    if (!message.ends_with("\r\n")) violated("an archive line that does not end", args);
+    const bool reported = std::any_of(args.begin(), args.end(),
+                                      [](const std::string& a) { return a.starts_with("--report="); });
+    if (dryRun && !reported && snapshot() != before) violated("a dry run changed the files", args);
+    return 0;
+  }
   if (request == tranko::Request::Guess) {
     // A survey changes nothing and gives one line per file, or the usage screen.
     if (snapshot() != before) violated("a guess changed the files", args);
