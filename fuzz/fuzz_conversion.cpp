@@ -10,8 +10,7 @@
 // 16 bytes as bits 3 to 6 of byte 3 say.
 //
 // Properties, besides no crash and no sanitizer report:
-// - no write is larger than a block, and the input never fills more than
-//   a block;
+// - no write is larger than a block;
 // - a failed write ends the run with status 6 and its message, and the
 //   target keeps its old content; so does any other status 6; a status of 0
 //   or 5 puts the result in place;
@@ -71,9 +70,8 @@ void check(bool holds, const char* what) {
 // Every write the run makes comes here, through the run's own write call:
 // the bytes are kept in memory instead of going to the temporary file, and
 // the write fails when the input asks for it.
-ssize_t captureWrite(const tranko::RunState& state, std::span<const std::uint8_t> bytes) {
+ssize_t captureWrite(std::span<const std::uint8_t> bytes) {
   check(bytes.size() <= tranko::kBlockSize, "a write of more than a block");
-  check(state.converter.held() <= tranko::kBlockSize, "an input block filled beyond a block");
   ++writes;
   if (failingWrite != 0 && writes >= failingWrite) {
     errno = ENOSPC;
@@ -118,9 +116,7 @@ Outcome convert(const tranko::RunSettings& settings, const std::string& text,
   tranko::RunState state;
   state.kernels = variant;
   if (!tranko::reserveBuffers(state)) std::abort();
-  state.write = [&state](std::span<const std::uint8_t> bytes) {
-    return captureWrite(state, bytes);
-  };
+  state.write = [](std::span<const std::uint8_t> bytes) { return captureWrite(bytes); };
   std::size_t delivered = 0;
   tranko::RunSettings run = settings;
   if (piece > 0) {

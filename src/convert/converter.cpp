@@ -75,14 +75,20 @@ guess::Guess Converter::guessInput() {
   return guess_;
 }
 
-Progress Converter::put(Sink sink, std::size_t count) {
+std::uint8_t* Converter::room(Sink sink) const {
+  return sink.room != nullptr ? sink.room(sink.context) : output_.get();
+}
+
+Progress Converter::put(Sink sink, const std::uint8_t* out, std::size_t count) {
   if (count == 0) return Progress::Going;
-  return sink.call(sink.context, output_.get(), count) == 0 ? Progress::Going : Progress::Stopped;
+  return sink.call(sink.context, out, count) == 0 ? Progress::Going : Progress::Stopped;
 }
 
 Progress Converter::putText(Sink sink, std::string_view text) {
-  std::memcpy(output_.get(), text.data(), text.size());
-  return put(sink, text.size());
+  std::uint8_t* out = room(sink);
+  if (out == nullptr) return Progress::Stopped;
+  std::memcpy(out, text.data(), text.size());
+  return put(sink, out, text.size());
 }
 
 Progress Converter::writeHead(Sink sink) {
@@ -110,11 +116,13 @@ Progress Converter::startText(Sink sink) {
 // flush rule asks.
 Progress Converter::writeSequenceBlock(std::span<const std::uint8_t> keys, Sink sink) {
   while (!keys.empty()) {
-    const SequencesWritten written = writeSequences(
-        tables_.sequences, keys, {output_.get(), kBufferSize}, kFlushThreshold, options_.kernels);
+    std::uint8_t* out = room(sink);
+    if (out == nullptr) return Progress::Stopped;
+    const SequencesWritten written = writeSequences(tables_.sequences, keys, {out, kBufferSize},
+                                                    kFlushThreshold, options_.kernels);
     counts_ += written.counts;
     keys = keys.subspan(written.consumed);
-    if (put(sink, written.produced) != Progress::Going) return Progress::Stopped;
+    if (put(sink, out, written.produced) != Progress::Going) return Progress::Stopped;
   }
   return Progress::Going;
 }
@@ -122,12 +130,14 @@ Progress Converter::writeSequenceBlock(std::span<const std::uint8_t> keys, Sink 
 // UTF-8 input, up to the bytes it leaves for the next block.
 Progress Converter::convertUtf8Block(bool more, Sink sink) {
   for (;;) {
+    std::uint8_t* out = room(sink);
+    if (out == nullptr) return Progress::Stopped;
     const Utf8Converted converted =
-        convertFromUtf8(tables_.utf8, {input_.get(), fill_}, position_, more,
-                        {output_.get(), kBufferSize}, kFlushThreshold, options_.kernels);
+        convertFromUtf8(tables_.utf8, {input_.get(), fill_}, position_, more, {out, kBufferSize},
+                        kFlushThreshold, options_.kernels);
     position_ = converted.position;
     counts_ += converted.counts;
-    if (put(sink, converted.produced) != Progress::Going) return Progress::Stopped;
+    if (put(sink, out, converted.produced) != Progress::Going) return Progress::Stopped;
     if (converted.produced <= kFlushThreshold) return Progress::Going;  // the input is used up
   }
 }
@@ -152,8 +162,10 @@ Progress Converter::convertBlock(bool more, Sink sink) {
     position_ = fill_;
   }
   if (!isBytePage(options_.outputPage)) return writeSequenceBlock(keys, sink);
-  counts_ += translateBytes(tables_.fused, keys, output_.get(), options_.kernels);
-  return put(sink, keys.size());
+  std::uint8_t* out = room(sink);
+  if (out == nullptr) return Progress::Stopped;
+  counts_ += translateBytes(tables_.fused, keys, out, options_.kernels);
+  return put(sink, out, keys.size());
 }
 
 Progress Converter::advance(bool more, Sink sink) {

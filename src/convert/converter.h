@@ -36,9 +36,15 @@ struct ConverterOptions {
 
 // Receives output; a non-zero return stops the conversion.
 using SinkCall = int (*)(void* context, const std::uint8_t* bytes, std::size_t length);
+// Gives the buffer (of kBufferSize bytes) that the next output is to be
+// written into, or nullptr to stop: a sink that writes in the background
+// hands out a free buffer while it still writes the last. It gives the same
+// buffer again until output in it has been handed to `call`.
+using RoomCall = std::uint8_t* (*)(void* context);
 struct Sink {
   SinkCall call = nullptr;
   void* context = nullptr;
+  RoomCall room = nullptr;  // when not set, the converter's own buffer
 };
 
 enum class Progress : std::uint8_t {
@@ -102,7 +108,9 @@ class Converter {
  private:
   enum class Stage : std::uint8_t { Guess, Head, Text, Blocks };
 
-  Progress put(Sink sink, std::size_t count);
+  // Where the next output goes, or nullptr when the sink stopped.
+  std::uint8_t* room(Sink sink) const;
+  Progress put(Sink sink, const std::uint8_t* out, std::size_t count);
   Progress putText(Sink sink, std::string_view text);
   Progress writeSequenceBlock(std::span<const std::uint8_t> keys, Sink sink);
   Progress convertUtf8Block(bool more, Sink sink);

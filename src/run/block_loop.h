@@ -4,15 +4,18 @@
 
 #include "cli/run_settings.h"
 #include "convert/converter.h"
+#include "run/output_thread.h"
 #include "run/run_state.h"
 
 namespace tranko {
 
 // Takes the opened input through the converter's steps, reading into its
 // block as they need it: the preamble goes out before the first read, and
-// the first block is filled up again after the start of the text. False,
-// with the failure set, when a read fails, the sink stops, or the run is
-// asked to stop.
-bool convertInput(const RunSettings& settings, RunState& state, Sink sink);
+// the first block is filled up again after the start of the text. With
+// `overlap`, input longer than a block is converted while that thread writes
+// the output. False, with the failure set, when a read fails, the sink
+// stops, or the run is asked to stop.
+bool convertInput(const RunSettings& settings, RunState& state, Sink sink,
+                  OutputThread* overlap = nullptr);
 
 }  // namespace tranko

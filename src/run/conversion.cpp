@@ -20,6 +20,7 @@
 #include "run/guessing.h"
 #include "run/input.h"
 #include "run/output.h"
+#include "run/output_thread.h"
 
 namespace tranko {
 namespace {
@@ -61,6 +62,12 @@ int reportCounts(const CharacterCounts& counts, std::uint8_t outputPage, bool to
 }
 
 namespace {
+
+// The thread that writes while the run converts, where a second processor
+// can run it.
+OutputThread* overlapOf(OutputThread& thread) {
+  return OutputThread::worthIt() ? &thread : nullptr;
+}
 
 // Gives the result the target's name in one step: rename replaces an existing
 // target atomically, so the old file stays whole until the new one takes over.
@@ -138,7 +145,10 @@ int convertFile(const RunSettings& given, RunState& state, std::ostream& out) {
            "Cannot convert " + shownName(settings.inputName) + ": it is standard output itself.");
       return stop(state);
     }
-    if (!takePages() || !convertInput(settings, state, outputSink(state))) return stop(state);
+    OutputThread overlap(state);
+    if (!takePages() || !convertInput(settings, state, outputSink(state), overlapOf(overlap))) {
+      return stop(state);
+    }
     closeFile(state.inputFile);
     if (int error = closeFile(state.temporaryFile); error != 0) {
       fileFailure(state, "Cannot write", "standard output", error);
@@ -163,7 +173,8 @@ int convertFile(const RunSettings& given, RunState& state, std::ostream& out) {
     return stop(state);
   }
 
-  if (!convertInput(settings, state, outputSink(state))) return stop(state);
+  OutputThread overlap(state);
+  if (!convertInput(settings, state, outputSink(state), overlapOf(overlap))) return stop(state);
 
   if (int error = closeFile(state.inputFile); error != 0) {
     fileFailure(state, "Cannot close input file", shownName(settings.inputName), error);

@@ -6,23 +6,27 @@
 
 namespace tranko {
 
-bool writeOutput(RunState& state, std::span<const std::uint8_t> bytes) {
+bool writeAll(const WriteCall& write, int fd, std::span<const std::uint8_t> bytes, Failure& failure,
+              int& error) {
   const std::uint8_t* data = bytes.data();
   std::size_t count = bytes.size();
   while (count > 0) {
-    const ssize_t written =
-        state.write ? state.write({data, count}) : ::write(state.temporaryFile, data, count);
+    const ssize_t written = write ? write({data, count}) : ::write(fd, data, count);
     if (written < 0 && errno == EINTR) continue;
-    // A reader that closed the pipe wants no more and needs no message.
-    if (written < 0 && errno == EPIPE) return fail(state, 6, "");
     if (written <= 0) {
-      state.writeError = written < 0 ? errno : ENOSPC;
-      return fail(state, 6, kWriteFailure);
+      error = written < 0 ? errno : ENOSPC;
+      // A reader that closed the pipe wants no more and needs no message.
+      failure = {6, error == EPIPE ? "" : kWriteFailure};
+      return false;
     }
     data += written;
     count -= static_cast<std::size_t>(written);
   }
   return true;
+}
+
+bool writeOutput(RunState& state, std::span<const std::uint8_t> bytes) {
+  return writeAll(state.write, state.temporaryFile, bytes, state.failure, state.writeError);
 }
 
 Sink outputSink(RunState& state) {

@@ -12,6 +12,12 @@ namespace tranko {
 
 inline constexpr const char* kWriteFailure = "Write device error - space ?";
 
+// Writes the bytes to `fd`, or through `write` when it is set, in as many
+// writes as it takes; a failed write records status 6 with its message (none
+// for a closed pipe) and its errno, and gives false.
+bool writeAll(const WriteCall& write, int fd, std::span<const std::uint8_t> bytes, Failure& failure,
+              int& error);
+
 // Writes the bytes to the temporary file (or through the run's own write
 // call), in as many writes as it takes. A failed write (a full disk, most
 // often) records status 6 and gives false.

@@ -340,28 +340,45 @@ std::optional<ToolResult> traceTool(const std::string& directory,
     ::close(output);
     return std::nullopt;
   }
-  ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  // The threads the program starts are traced too: the output may be
+  // written by a thread of its own.
+  ::ptrace(PTRACE_SETOPTIONS, child, nullptr,
+           PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL | PTRACE_O_TRACECLONE);
 
   std::map<std::string, std::uint64_t> calls;
-  bool traced = true;
+  bool releasing = false;  // every thread that stops from now on is let go
+  bool killed = false;
+  bool resume = true;
+  pid_t stopped = child;
   int signal = 0;
   while (true) {
-    if (traced) ::ptrace(PTRACE_SYSCALL, child, nullptr, signal);
-    signal = 0;
-    if (::waitpid(child, &wstatus, 0) != child || WIFEXITED(wstatus) || WIFSIGNALED(wstatus)) {
-      break;
+    if (resume && !killed) {
+      ::ptrace(releasing ? PTRACE_DETACH : PTRACE_SYSCALL, stopped, nullptr, signal);
     }
-    if (!traced) continue;
-    if (WSTOPSIG(wstatus) != (SIGTRAP | 0x80)) {
-      // The stop after exec is the tracer's, every other signal the child's.
-      if (WSTOPSIG(wstatus) != SIGTRAP) signal = WSTOPSIG(wstatus);
+    resume = true;
+    signal = 0;
+    stopped = ::waitpid(-1, &wstatus, __WALL);
+    if (stopped < 0) break;
+    if (WIFEXITED(wstatus) || WIFSIGNALED(wstatus)) {
+      if (stopped == child) break;
+      resume = false;  // a thread that ended
       continue;
     }
+    if (wstatus >> 16 != 0) continue;  // a new thread was started: it stops on its own
+    if (WSTOPSIG(wstatus) != (SIGTRAP | 0x80)) {
+      // The stop after exec and a new thread's first stop are the tracer's,
+      // every other signal the child's.
+      if (WSTOPSIG(wstatus) != SIGTRAP && WSTOPSIG(wstatus) != SIGSTOP) signal = WSTOPSIG(wstatus);
+      continue;
+    }
+    if (releasing) continue;
     __ptrace_syscall_info info{};
-    if (::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) <= 0) {
+    if (::ptrace(PTRACE_GET_SYSCALL_INFO, stopped, sizeof info, &info) <= 0) {
       // A kernel too old to describe the call: the test cannot place its fault.
       ::kill(child, SIGKILL);
-      ::waitpid(child, &wstatus, 0);
+      while (::waitpid(child, &wstatus, __WALL) == child && !WIFEXITED(wstatus) &&
+             !WIFSIGNALED(wstatus)) {
+      }
       ::close(output);
       return std::nullopt;
     }
@@ -376,11 +393,10 @@ std::optional<ToolResult> traceTool(const std::string& directory,
     if (error) continue;
     const Verdict verdict = watch({info.entry.nr == SYS_write, path, ++calls[path]});
     if (verdict == Verdict::Release) {
-      ::ptrace(PTRACE_DETACH, child, nullptr, nullptr);
-      traced = false;
+      releasing = true;
     } else if (verdict == Verdict::Kill) {
       ::kill(child, SIGKILL);
-      traced = false;
+      killed = true;
     }
   }
   ToolResult result;
