@@ -174,9 +174,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::string& arg : args) {
     // The archive run's output directory and report stay inside too.
     for (const std::string_view option : {"--output-dir=", "--report="}) {
-      if (arg.starts_with(option) &&
-          (arg.find("..") != std::string::npos || arg.size() == option.size() ||
-           arg[option.size()] == '/')) {
+      if (arg.starts_with(option) && (arg.find("..") != std::string::npos ||
+                                      arg.size() == option.size() || arg[option.size()] == '/')) {
         return -1;
       }
     }
@@ -211,8 +210,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       violated("an archive run without its summary", args);
     }
     if (!message.ends_with("\r\n")) violated("an archive line that does not end", args);
-    const bool reported = std::any_of(args.begin(), args.end(),
-                                      [](const std::string& a) { return a.starts_with("--report="); });
+    const bool reported = std::any_of(
+        args.begin(), args.end(), [](const std::string& a) { return a.starts_with("--report="); });
     if (dryRun && !reported && snapshot() != before) violated("a dry run changed the files", args);
     return 0;
   }
