@@ -89,7 +89,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
-# The package holds the program; the library for other programs (component
-# "library") would want packages of its own, as Debian names them.
-set(CPACK_COMPONENTS_ALL Unspecified)
+# The package holds the program alone: the library for other programs
+# (component "library") would want packages of its own, as Debian names them.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
 include(CPack)
