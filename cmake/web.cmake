@@ -29,7 +29,7 @@ target_link_options(tranko_web PRIVATE
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
 
 # The page's own files, copied as they change.
-set(TRANKO_WEB_FILES tranko-api.mjs)
+set(TRANKO_WEB_FILES index.html style.css page.js messages.js zip.js tranko-api.mjs)
 set(TRANKO_WEB_COPIES)
 foreach(file ${TRANKO_WEB_FILES})
   add_custom_command(
