@@ -51,7 +51,8 @@ export async function load() {
       if (handle === 0) throw new Error(`unknown ${role} page: ${page}`);
       core._web_close(handle);
     }
-    throw new Error('a byte order mark (bom) needs UTF-8 output');
+    if (options.bom) throw new Error('a byte order mark (bom) needs UTF-8 output');
+    throw new Error('out of memory');
   }
 
   function open(from, to, options = {}) {
