@@ -32,7 +32,7 @@ export const MESSAGES = {
     converting: 'Převádím…',
     converted: 'Převedeno bez varování.',
     passed: (n) => `${n} ${plural(n, 'znak prošel', 'znaky prošly', 'znaků prošlo')} beze změny (nejsou v abecedě).`,
-    collisions: (n) => `${n} z nich se ve výstupu bude číst jako písmena.`,
+    collisions: (n) => `${n} z nich se ve výstupu ${plural(n, 'bude', 'budou', 'bude')} číst jako písmena.`,
     unconvertible: (n) => `${n} ${plural(n, 'znak', 'znaky', 'znaků')} výstupní kódování neumí; výsledek se nepřevede zpět.`,
     failed: (message) => `Převod selhal: ${message}`,
     preview: 'Náhled',
