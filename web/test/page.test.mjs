@@ -153,15 +153,22 @@ with zipfile.ZipFile(sys.argv[1]) as z:
   await page.close();
 });
 
-test('every control has a label, the keyboard reaches them, and a phone shows the page without sideways scrolling', async () => {
+test('pasted text and its warning, labels on every control, the keyboard, and a phone without sideways scrolling', async () => {
   const { page } = await openPage({ width: 360, height: 740, isMobile: true, hasTouch: true });
-  const pasted = 'Příliš žluťoučký kůň úpěl ďábelské ódy.';
+  const pasted = 'Příliš žluťoučký kůň úpěl ďábelské ódy za 5 €.';
   await page.type('#paste', pasted);
   await page.focus('#add-paste');
   await page.keyboard.press('Enter');
   await page.waitForSelector('.result[data-state=done]');
   assert.equal(await page.$eval('.result .page', (select) => select.value), 'utf8');
   assert.equal(await page.$eval('.result .preview', (pre) => pre.textContent), pasted);
+  // ISO 8859-2 has no euro sign: the result is marked and the warning counts it.
+  await page.select('#output-page', 'il2');
+  await page.waitForSelector('.result[data-state=done][data-output=il2]');
+  const warning = await page.$eval('.result .status', (status) => [status.className, status.textContent]);
+  assert.equal(await page.$eval('.result', (element) => element.dataset.status), '6');
+  assert.match(warning[0], /warning/);
+  assert.match(warning[1], /^1 /);
 
   const unlabelled = await page.$$eval('input, select, textarea, button, a.button', (controls) =>
     controls
