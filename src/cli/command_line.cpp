@@ -8,7 +8,8 @@ namespace tranko {
 namespace {
 
 constexpr std::string_view kGuessOption = "--guess";
-constexpr long kIntegerCeiling = 1L << 40;  // far above any page; keeps the arithmetic safe
+// Far above any page; keeps the arithmetic safe where long has 32 bits too.
+constexpr std::int64_t kIntegerCeiling = std::int64_t{1} << 40;
 
 // A lone "-" is a file argument: standard input or standard output.
 bool isOptionArgument(const std::string& arg) {
@@ -44,7 +45,7 @@ std::optional<OptionArgument> nthOption(const Arguments& args, std::size_t k) {
   return std::nullopt;
 }
 
-std::optional<long> readInteger(std::string_view text) {
+std::optional<std::int64_t> readInteger(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
@@ -55,7 +56,7 @@ std::optional<long> readInteger(std::string_view text) {
     ++i;
   }
   if (i == text.size()) return std::nullopt;
-  long value = 0;
+  std::int64_t value = 0;
   for (; i < text.size(); ++i) {
     const int digit = hexDigit(text[i]);
     if (digit < 0 || digit >= base) return std::nullopt;
@@ -66,7 +67,7 @@ std::optional<long> readInteger(std::string_view text) {
 }
 
 std::optional<std::uint8_t> readPage(std::string_view value) {
-  if (const std::optional<long> number = readInteger(value)) {
+  if (const std::optional<std::int64_t> number = readInteger(value)) {
     if (*number < 0 || *number > 255) return std::nullopt;
     if (*number <= kLastNumberedPage || *number == kPageNotGiven) {
       return static_cast<std::uint8_t>(*number);

@@ -1,6 +1,7 @@
 // Turns the program's arguments into RunSettings.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +27,7 @@ std::optional<OptionArgument> nthOption(const Arguments& args, std::size_t k);
 
 // An integer: optional blanks, an optional sign, decimal digits or "$" and
 // hexadecimal digits, nothing after. Values too large to matter saturate.
-std::optional<long> readInteger(std::string_view text);
+std::optional<std::int64_t> readInteger(std::string_view text);
 
 // A page: its number (0 to 6, or 255 for none; another number up to 255
 // gives kPageOutOfRange, refused once both pages are known), or one of its
