@@ -48,15 +48,6 @@ bool collide(const ArchiveSettings& archive, std::ostream& out) {
   return false;
 }
 
-int makeDirectories(const std::string& path) {
-  if (path.empty() || ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) return 0;
-  if (errno != ENOENT) return errno;
-  const std::size_t slash = path.find_last_of('/', path.size() - 2);
-  if (slash == std::string::npos || slash == 0) return ENOENT;
-  if (const int error = makeDirectories(path.substr(0, slash)); error != 0) return error;
-  return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST ? 0 : errno;
-}
-
 struct Tally {
   std::uint64_t converted = 0, unchanged = 0, skipped = 0, failed = 0, notBegun = 0;
   int status = 0;

@@ -68,16 +68,6 @@ std::string countsReason(const CharacterCounts& counts) {
   return reason;
 }
 
-// Makes the directories above `path` that are missing.
-int makeParents(const std::string& path) {
-  std::string directory = directoryPart(path);
-  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-  if (directory.empty() || entryExists(directory)) return 0;
-  if (const int error = makeParents(directory); error != 0) return error;
-  if (::mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) return errno;
-  return 0;
-}
-
 struct Job {
   const WalkEntry& entry;
   const ArchiveContext& context;
@@ -164,7 +154,7 @@ FileResult& Job::run(std::uint64_t number) {
 
   ComparingSink sink{.state = state, .original = input.fd, .write = !context.archive.dryRun};
   if (sink.write) {
-    if (const int error = makeParents(target); error != 0) {
+    if (const int error = makeDirectories(directoryPart(target)); error != 0) {
       return fail(6, "cannot make the directory for " + target + ": " + std::strerror(error));
     }
     temporary = temporaryPathFor(target, number);

@@ -83,6 +83,17 @@ std::optional<std::string> linkTarget(const std::string& path) {
   return std::string(real);
 }
 
+int makeDirectories(const std::string& path) {
+  std::string directory = path;
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  if (directory.empty() || ::mkdir(directory.c_str(), 0777) == 0 || errno == EEXIST) return 0;
+  if (errno != ENOENT) return errno;
+  const std::string parent = directoryPart(directory);
+  if (parent.empty() || parent == directory) return ENOENT;
+  if (const int error = makeDirectories(parent); error != 0) return error;
+  return ::mkdir(directory.c_str(), 0777) == 0 || errno == EEXIST ? 0 : errno;
+}
+
 mode_t resultMode(const std::string& target) {
   struct stat info;
   if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 0777;

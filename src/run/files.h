@@ -45,6 +45,10 @@ bool isSpecialFile(const std::string& path);
 // no symbolic link, or leads nowhere.
 std::optional<std::string> linkTarget(const std::string& path);
 
+// Makes the directory and those above it that are missing (mkdir -p); an
+// empty path is the working directory.
+int makeDirectories(const std::string& path);
+
 // The permission bits the result gets: those of the target when it is a
 // regular file (through a symbolic link too), else 0666 less the umask.
 mode_t resultMode(const std::string& target);
