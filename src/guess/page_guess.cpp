@@ -60,6 +60,23 @@ constexpr std::uint64_t kHashFactor = 0x100000001B3;
 // (a French "à" read as "ŕ"), Czech or Slovak text about one in a thousand.
 constexpr std::size_t kImplausibleShare = 8;
 
+// Where the triple of classes a, b, c stands among the triples seen in
+// training, or kTripleCount when it was not seen there.
+std::size_t tripleIndex(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+  const std::size_t context = std::size_t{a} * kClassCount + b;
+  for (std::size_t i = kTripleStarts[context]; i < kTripleStarts[context + 1]; ++i) {
+    if (kTripleLasts[i] == c) return i;
+  }
+  return kTripleCount;
+}
+
+// Whether the triple corrects the pair's score: where it holds a character
+// class above ASCII, and no invalid byte.
+bool correctsPair(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+  if (a == kInvalidClass || b == kInvalidClass || c == kInvalidClass) return false;
+  return kTripleClasses[a] || kTripleClasses[b] || kTripleClasses[c];
+}
+
 // One candidate page's reading of the text so far.
 struct Reading {
   using LanguageScores = std::array<Score, kLanguageModels.size()>;
@@ -73,7 +90,8 @@ struct Reading {
   std::size_t highCount = 0;
   LanguageScores pending{};  // of the last character, when it is above ASCII
   std::uint8_t previousClass = kSpaceClass;
-  std::uint8_t caseContext = 0;  // the start of the text
+  std::uint8_t classBefore = kSpaceClass;  // the one before the previous character
+  std::uint8_t caseContext = 0;            // the start of the text
   bool previousHigh = false;
 
   void take(char32_t c) {
@@ -93,8 +111,17 @@ struct Reading {
       scores[m] += score;
       pending[m] = score;
     }
+    if (correctsPair(classBefore, previousClass, kind.characterClass)) {
+      const std::size_t triple = tripleIndex(classBefore, previousClass, kind.characterClass);
+      for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
+        const LanguageModel& model = kLanguageModels[m];
+        scores[m] += triple == kTripleCount ? model.unseenTriples[classBefore][previousClass]
+                                            : model.triples[triple];
+      }
+    }
     highCount += high;
     previousHigh = high;
+    classBefore = previousClass;
     previousClass = kind.characterClass;
     caseContext = kNextCaseContext[caseContext][packed];
   }
