@@ -25,7 +25,7 @@ constexpr Score bits(int n) {
 // it, and how far one part of a text must favour another reading before the
 // text counts as mixed. Measured on the held-out corpus: below these margins
 // short samples are too often read wrong.
-constexpr Score kConfidentMargin = bits(8);
+constexpr Score kConfidentMargin = bits(6);
 constexpr Score kSegmentMargin = bits(12);
 constexpr Score kMixedEvidence = bits(40);
 // A text is scored in segments of whole lines holding at least this many bytes
@@ -82,54 +82,59 @@ struct Reading {
   using LanguageScores = std::array<Score, kLanguageModels.size()>;
   LanguageScores scores{};  // in each language
   // The characters above ASCII, which the pages read differently: the sum of
-  // their scores (the pairs each stands in and its case), how many of them
-  // score below what Czech or Slovak text seldom does, in each language, and
-  // how many there are.
+  // their scores (the pairs and triples each stands in, and its case), how
+  // many of them score below what Czech or Slovak text seldom does, in each
+  // language, and how many there are.
   LanguageScores highScores{};
   std::array<std::size_t, kLanguageModels.size()> implausible{};
   std::size_t highCount = 0;
-  LanguageScores pending{};  // of the last character, when it is above ASCII
+  // The scores so far of the last character and of the one before it, when
+  // they are above ASCII: the triples of the next two characters count too.
+  LanguageScores pendingLast{};
+  LanguageScores pendingBefore{};
+  bool lastHigh = false;
+  bool beforeHigh = false;
   std::uint8_t previousClass = kSpaceClass;
   std::uint8_t classBefore = kSpaceClass;  // the one before the previous character
   std::uint8_t caseContext = 0;            // the start of the text
-  bool previousHigh = false;
 
   void take(char32_t c) {
     const std::uint8_t packed = c == kNoCharacter ? kInvalidKind : packedKind(c);
     const Kind kind = unpackKind(packed);
     const bool high = c >= 0x80;
-    if (previousHigh) {
-      for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
-        pending[m] += kLanguageModels[m].pairs[previousClass][kind.characterClass];
-      }
-      settle();
-    }
+    const bool corrected = correctsPair(classBefore, previousClass, kind.characterClass);
+    const std::size_t triple =
+        corrected ? tripleIndex(classBefore, previousClass, kind.characterClass) : kTripleCount;
     for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
       const LanguageModel& model = kLanguageModels[m];
-      Score score = model.pairs[previousClass][kind.characterClass];
-      if (kind.letterCase != 0) score += model.cases[caseContext][kind.letterCase];
-      scores[m] += score;
-      pending[m] = score;
-    }
-    if (correctsPair(classBefore, previousClass, kind.characterClass)) {
-      const std::size_t triple = tripleIndex(classBefore, previousClass, kind.characterClass);
-      for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
-        const LanguageModel& model = kLanguageModels[m];
-        scores[m] += triple == kTripleCount ? model.unseenTriples[classBefore][previousClass]
+      const Score pair = model.pairs[previousClass][kind.characterClass];
+      Score correction = 0;
+      if (corrected) {
+        correction = triple == kTripleCount ? model.unseenTriples[classBefore][previousClass]
                                             : model.triples[triple];
       }
+      const Score letterCase =
+          kind.letterCase != 0 ? model.cases[caseContext][kind.characterClass][kind.letterCase] : 0;
+      scores[m] += pair + correction + letterCase;
+      if (beforeHigh) settle(m, pendingBefore[m] + correction);
+      pendingBefore[m] = pendingLast[m] + pair + correction;
+      pendingLast[m] = pair + correction + letterCase;
     }
+    beforeHigh = lastHigh;
+    lastHigh = high;
     highCount += high;
-    previousHigh = high;
     classBefore = previousClass;
     previousClass = kind.characterClass;
     caseContext = kNextCaseContext[caseContext][packed];
   }
 
-  // Counts the last character above ASCII, which no character follows.
+  // Counts the last characters above ASCII, which fewer than two characters follow.
   void finish() {
-    if (previousHigh) settle();
-    previousHigh = false;
+    for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
+      if (beforeHigh) settle(m, pendingBefore[m]);
+      if (lastHigh) settle(m, pendingLast[m]);
+    }
+    beforeHigh = lastHigh = false;
   }
 
   // Whether the characters above ASCII read as Czech or Slovak text does.
@@ -147,11 +152,9 @@ struct Reading {
   }
 
  private:
-  void settle() {
-    for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
-      highScores[m] += pending[m];
-      implausible[m] += pending[m] < kPlausibleCharacterScore;
-    }
+  void settle(std::size_t m, Score score) {
+    highScores[m] += score;
+    implausible[m] += score < kPlausibleCharacterScore;
   }
 };
 
