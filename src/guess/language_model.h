@@ -118,9 +118,10 @@ inline constexpr std::int16_t kPlausibleCharacterScore = -462;
 // The lowest average score of a reading's characters above ASCII that
 // Czech or Slovak text reaches, by the bit width of their count (the last
 // group open), from the held-out part: all but 0.2% of its samples of
-// each group score better. Samples per group: 3177, 9049, 11270, 8348, 6662, 3755, 2217, 1253.
+// each group score better; from 8 characters on, the lowest average less
+// one bit. Samples per group: 3177, 9049, 11270, 8348, 6662, 3755, 2217, 1253.
 inline constexpr std::array<std::int16_t, 9> kPlausibleHighScores = {{
-    0, -338, -286, -248, -229, -196, -178, -167, -155,
+    0, -338, -286, -248, -314, -268, -208, -189, -179,
 }};
 
 // The triples of classes that correct the score of their last class after
