@@ -25,7 +25,7 @@ constexpr Score bits(int n) {
 // it, and how far one part of a text must favour another reading before the
 // text counts as mixed. Measured on the held-out corpus: below these margins
 // short samples are too often read wrong.
-constexpr Score kConfidentMargin = bits(8);
+constexpr Score kConfidentMargin = bits(6);
 constexpr Score kSegmentMargin = bits(12);
 constexpr Score kMixedEvidence = bits(40);
 // A text is scored in segments of whole lines holding at least this many bytes
@@ -60,49 +60,157 @@ constexpr std::uint64_t kHashFactor = 0x100000001B3;
 // (a French "à" read as "ŕ"), Czech or Slovak text about one in a thousand.
 constexpr std::size_t kImplausibleShare = 8;
 
+// The language models' tables with the languages side by side, so that one
+// character's scores in every language lie together.
+constexpr std::size_t kLanguageCount = kLanguageModels.size();
+template <std::size_t N>
+using ByLanguage = std::array<std::array<std::int16_t, kLanguageCount>, N>;
+using ClassTable = std::array<ByLanguage<kClassCount>, kClassCount>;
+
+constexpr ClassTable kPairScores = [] {
+  ClassTable table{};
+  for (std::size_t a = 0; a < kClassCount; ++a) {
+    for (std::size_t b = 0; b < kClassCount; ++b) {
+      for (std::size_t m = 0; m < kLanguageCount; ++m)
+        table[a][b][m] = kLanguageModels[m].pairs[a][b];
+    }
+  }
+  return table;
+}();
+
+constexpr ClassTable kUnseenTripleScores = [] {
+  ClassTable table{};
+  for (std::size_t a = 0; a < kClassCount; ++a) {
+    for (std::size_t b = 0; b < kClassCount; ++b) {
+      for (std::size_t m = 0; m < kLanguageCount; ++m) {
+        table[a][b][m] = kLanguageModels[m].unseenTriples[a][b];
+      }
+    }
+  }
+  return table;
+}();
+
+constexpr ByLanguage<kTripleCount> kTripleScores = [] {
+  ByLanguage<kTripleCount> table{};
+  for (std::size_t i = 0; i < kTripleCount; ++i) {
+    for (std::size_t m = 0; m < kLanguageCount; ++m) table[i][m] = kLanguageModels[m].triples[i];
+  }
+  return table;
+}();
+
+using CaseTable = std::array<std::array<ByLanguage<3>, kLetterClassCount>, kCaseContextCount>;
+constexpr CaseTable kCaseScores = [] {
+  CaseTable table{};
+  for (std::size_t c = 0; c < kCaseContextCount; ++c) {
+    for (std::size_t l = 0; l < kLetterClassCount; ++l) {
+      for (std::size_t k = 0; k < 3; ++k) {
+        for (std::size_t m = 0; m < kLanguageCount; ++m)
+          table[c][l][k][m] = kLanguageModels[m].cases[c][l][k];
+      }
+    }
+  }
+  return table;
+}();
+
+constexpr std::array<std::int16_t, kLanguageCount> kNoCorrection{};
+
+// The classes marked in kTripleClasses, as bits.
+constexpr std::uint64_t kTripleClassBits = [] {
+  static_assert(kClassCount <= 64);
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < kClassCount; ++i) bits |= std::uint64_t{kTripleClasses[i]} << i;
+  return bits;
+}();
+
+// For each pair of classes, which classes follow it in the triples seen in
+// training, as bits: a triple's place is then found by counting bits.
+constexpr std::array<std::uint64_t, kClassCount* kClassCount> kTripleLastBits = [] {
+  std::array<std::uint64_t, kClassCount * kClassCount> bits{};
+  for (std::size_t context = 0; context < bits.size(); ++context) {
+    for (std::size_t i = kTripleStarts[context]; i < kTripleStarts[context + 1]; ++i) {
+      bits[context] |= std::uint64_t{1} << kTripleLasts[i];
+    }
+  }
+  return bits;
+}();
+
+// Where the triple of classes a, b, c stands among the triples seen in
+// training, or kTripleCount when it was not seen there.
+std::size_t tripleIndex(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+  const std::size_t context = std::size_t{a} * kClassCount + b;
+  const std::uint64_t bits = kTripleLastBits[context];
+  if ((bits >> c & 1) == 0) return kTripleCount;
+  return kTripleStarts[context] +
+         static_cast<std::size_t>(std::popcount(bits & ((std::uint64_t{1} << c) - 1)));
+}
+
+// Whether the triple corrects the pair's score: where it holds a character
+// class above ASCII, and no invalid byte.
+bool correctsPair(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+  if (a == kInvalidClass || b == kInvalidClass || c == kInvalidClass) return false;
+  return ((kTripleClassBits >> a | kTripleClassBits >> b | kTripleClassBits >> c) & 1) != 0;
+}
+
 // One candidate page's reading of the text so far.
 struct Reading {
-  using LanguageScores = std::array<Score, kLanguageModels.size()>;
+  using LanguageScores = std::array<Score, kLanguageCount>;
   LanguageScores scores{};  // in each language
   // The characters above ASCII, which the pages read differently: the sum of
-  // their scores (the pairs each stands in and its case), how many of them
-  // score below what Czech or Slovak text seldom does, in each language, and
-  // how many there are.
+  // their scores (the pairs and triples each stands in, and its case), how
+  // many of them score below what Czech or Slovak text seldom does, in each
+  // language, and how many there are.
   LanguageScores highScores{};
-  std::array<std::size_t, kLanguageModels.size()> implausible{};
+  std::array<std::size_t, kLanguageCount> implausible{};
   std::size_t highCount = 0;
-  LanguageScores pending{};  // of the last character, when it is above ASCII
+  // The scores so far of the last character and of the one before it, when
+  // they are above ASCII: the triples of the next two characters count too.
+  LanguageScores pendingLast{};
+  LanguageScores pendingBefore{};
+  bool lastHigh = false;
+  bool beforeHigh = false;
   std::uint8_t previousClass = kSpaceClass;
-  std::uint8_t caseContext = 0;  // the start of the text
-  bool previousHigh = false;
+  std::uint8_t classBefore = kSpaceClass;  // the one before the previous character
+  std::uint8_t caseContext = 0;            // the start of the text
 
   void take(char32_t c) {
     const std::uint8_t packed = c == kNoCharacter ? kInvalidKind : packedKind(c);
     const Kind kind = unpackKind(packed);
     const bool high = c >= 0x80;
-    if (previousHigh) {
-      for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
-        pending[m] += kLanguageModels[m].pairs[previousClass][kind.characterClass];
-      }
-      settle();
+    const bool corrected = correctsPair(classBefore, previousClass, kind.characterClass);
+    const std::size_t triple =
+        corrected ? tripleIndex(classBefore, previousClass, kind.characterClass) : kTripleCount;
+    const auto& pairs = kPairScores[previousClass][kind.characterClass];
+    const auto& corrections = !corrected ? kNoCorrection
+                              : triple == kTripleCount
+                                  ? kUnseenTripleScores[classBefore][previousClass]
+                                  : kTripleScores[triple];
+    const auto& cases = kind.letterCase != 0
+                            ? kCaseScores[caseContext][kind.characterClass][kind.letterCase]
+                            : kNoCorrection;
+    for (std::size_t m = 0; m < kLanguageCount; ++m) {
+      const Score pair = pairs[m];
+      const Score correction = corrections[m];
+      const Score letterCase = cases[m];
+      scores[m] += pair + correction + letterCase;
+      if (beforeHigh) settle(m, pendingBefore[m] + correction);
+      if (lastHigh) pendingBefore[m] = pendingLast[m] + pair + correction;
+      if (high) pendingLast[m] = pair + correction + letterCase;
     }
-    for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
-      const LanguageModel& model = kLanguageModels[m];
-      Score score = model.pairs[previousClass][kind.characterClass];
-      if (kind.letterCase != 0) score += model.cases[caseContext][kind.letterCase];
-      scores[m] += score;
-      pending[m] = score;
-    }
+    beforeHigh = lastHigh;
+    lastHigh = high;
     highCount += high;
-    previousHigh = high;
+    classBefore = previousClass;
     previousClass = kind.characterClass;
     caseContext = kNextCaseContext[caseContext][packed];
   }
 
-  // Counts the last character above ASCII, which no character follows.
+  // Counts the last characters above ASCII, which fewer than two characters follow.
   void finish() {
-    if (previousHigh) settle();
-    previousHigh = false;
+    for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
+      if (beforeHigh) settle(m, pendingBefore[m]);
+      if (lastHigh) settle(m, pendingLast[m]);
+    }
+    beforeHigh = lastHigh = false;
   }
 
   // Whether the characters above ASCII read as Czech or Slovak text does.
@@ -120,11 +228,9 @@ struct Reading {
   }
 
  private:
-  void settle() {
-    for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
-      highScores[m] += pending[m];
-      implausible[m] += pending[m] < kPlausibleCharacterScore;
-    }
+  void settle(std::size_t m, Score score) {
+    highScores[m] += score;
+    implausible[m] += score < kPlausibleCharacterScore;
   }
 };
 

@@ -82,5 +82,30 @@ TEST(GuessPage, VerdictsThatTheStructureDecides) {
   }
 }
 
+// Short texts whose pages differ in a letter or two, where the neighbours of
+// the letter and its case decide: page 5 reads "\xA6" as "ž" where page 2
+// reads "Ž", and ISO 8859-2 reads Windows-1250's "ľ" as "ž".
+TEST(GuessPage, ShortTextsThatOneLetterTellsApart) {
+  struct Row {
+    std::string text;
+    std::string name;
+  };
+  const std::vector<Row> rows = {
+      {"Lid\x82 v\xD8"
+       "d\xA1, \xA6"
+       "e inovace nejsou pojmem v\xD8"
+       "dce.\n",
+       "pc2alt"},
+      {"\xE6ikmos\x9C a \xA6ivotnos\x9C.\n", "pc2alt"},
+      {"Nov\xE1 tabu\xBEka obsahuje \xFA"
+       "daje.\n",
+       "cp1250"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(guessName(guessPage(spanOf(row.text), true)), row.name);
+  }
+}
+
 }  // namespace
 }  // namespace tranko::guess
