@@ -162,6 +162,13 @@ struct Reading {
   LanguageScores highScores{};
   std::array<std::size_t, kLanguageCount> implausible{};
   std::size_t highCount = 0;
+  // The same with each segment of lines counted in the language its
+  // characters read best in: a letter that quotes Slovak in Czech text is
+  // plausible in neither language alone. Taken at the end of every segment.
+  Score segmentedScore = 0;
+  std::size_t segmentedImplausible = 0;
+  LanguageScores segmentStartScores{};
+  std::array<std::size_t, kLanguageCount> segmentStartImplausible{};
   // The scores so far of the last character and of the one before it, when
   // they are above ASCII: the triples of the next two characters count too.
   LanguageScores pendingLast{};
@@ -213,18 +220,34 @@ struct Reading {
     beforeHigh = lastHigh = false;
   }
 
-  // Whether the characters above ASCII read as Czech or Slovak text does.
+  // Ends a segment: its characters count in the language they read best in.
+  void endSegment() {
+    std::size_t best = 0;
+    for (std::size_t m = 1; m < kLanguageCount; ++m) {
+      if (highScores[m] - segmentStartScores[m] > highScores[best] - segmentStartScores[best]) {
+        best = m;
+      }
+    }
+    segmentedScore += highScores[best] - segmentStartScores[best];
+    segmentedImplausible += implausible[best] - segmentStartImplausible[best];
+    segmentStartScores = highScores;
+    segmentStartImplausible = implausible;
+  }
+
+  // Whether the characters above ASCII read as Czech or Slovak text does: in
+  // one of the languages, or segment by segment in either.
   bool plausible() const {
     if (highCount == 0) return true;
     const std::size_t group =
         std::min<std::size_t>(std::bit_width(highCount), kPlausibleHighScores.size() - 1);
+    const Score floor = Score{kPlausibleHighScores[group]} * static_cast<Score>(highCount);
+    const auto passes = [&](Score score, std::size_t low) {
+      return score >= floor && low * kImplausibleShare <= highCount;
+    };
     for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
-      if (highScores[m] >= Score{kPlausibleHighScores[group]} * static_cast<Score>(highCount) &&
-          implausible[m] * kImplausibleShare <= highCount) {
-        return true;
-      }
+      if (passes(highScores[m], implausible[m])) return true;
     }
-    return false;
+    return passes(segmentedScore, segmentedImplausible);
   }
 
  private:
@@ -314,6 +337,7 @@ Evidence weigh(std::span<const std::uint8_t> text) {
         gained[page] = std::max(gained[page], reading.scores[m] - before[m]);
       }
       evidence.totals[page] += gained[page];
+      reading.endSegment();
       if (page == kUtf8Page) countUtf8(buffers.characters, evidence);
     }
     for (const std::uint8_t b : segment) evidence.high |= b >= 0x80;
@@ -327,6 +351,7 @@ Evidence weigh(std::span<const std::uint8_t> text) {
   });
   for (std::uint8_t page = 0; page < kPageCount; ++page) {
     readings[page].finish();
+    readings[page].endSegment();
     evidence.plausible[page] = readings[page].plausible();
   }
   return evidence;

@@ -107,5 +107,26 @@ TEST(GuessPage, ShortTextsThatOneLetterTellsApart) {
   }
 }
 
+// Czech text that quotes a Slovak paragraph reads plausibly in neither
+// language alone, but line by line in each: ISO 8859-2, not unknown.
+TEST(GuessPage, CzechAndSlovakInOneText) {
+  const std::string text =
+      "stromky si vybere s\xE1m. Na z\xE1v\xECr se prom\xEDtaly fotografie z v\xFDstavy\x0D\n"
+      "ovoce a zeleniny, na kter\xE9 spolek z\xEDskal dv\xEC \xE8"
+      "estn\xE1 uzn\xE1n\xED za d\xFDn\xEC a\x0D\n"
+      "za sb\xEDrku star\xFD"
+      "ch odr\xF9"
+      "d \xB9vestek.\x0D\n"
+      "\x0D\n"
+      "NA SALA\xA9I POD KRIV\xC1\xD2OM\x0D\n"
+      "\x0D\n"
+      "Ke\xEF sme v sobotu r\xE1no vy\xB9li zo \xA9trbsk\xE9ho Plesa, nad hrebe\xF2mi e\xB9te\x0D\n"
+      "le\xBE"
+      "ala hmla. Chodn\xEDk st\xFApal pomaly cez kosodrevinu a vzduch vo\xF2"
+      "al\x0D\n"
+      "\xBEivicou a mokrou tr\xE1vou. Okolo poludnia sme do\xB9li na sala\xB9, kde n\xE1s\x0D\n";
+  EXPECT_EQ(guessName(guessPage(spanOf(text), true)), "il2");
+}
+
 }  // namespace
 }  // namespace tranko::guess
