@@ -61,6 +61,11 @@ class ArchiveE2E : public testing::ToolTest {
     if (std::system("python3 -c '' 2>/dev/null") != 0) return;
     EXPECT_EQ(std::system(check.c_str()), 0) << readFile(file(name));
   }
+  // The file in UTF-8, as the program converts it from the page.
+  std::string fromPage(const std::string& page, const std::string& path) {
+    writeFile(file("source"), readFile(path));
+    return tranko({"-i:" + page, "-o:utf8", "source", "-"}).output;
+  }
   std::vector<std::string> temporaries() {
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(directory())) {
@@ -90,6 +95,9 @@ TEST_F(ArchiveE2E, EveryKindOfFileInATree) {
       {"tree/a b.txt", kamenicky, kamenickyInUtf8,
        R"({"path":"tree/a b.txt","input":"kam","output":"utf8","outcome":"converted","status":0,)"
        R"("counts":{"non_alphabet":0,"collisions":0,"unconvertible":0},"reason":""})"},
+      {"tree/b.txt", readFile(kArchive + "list.txt"), fromPage("il2", kArchive + "list.txt"), ""},
+      {"tree/bb.txt", readFile(kArchive + "zapis.txt"), fromPage("cp1250", kArchive + "zapis.txt"),
+       ""},
       {"tree/binary.dat", bytes({'P', 'K', 3, 4, 0, 0}), bytes({'P', 'K', 3, 4, 0, 0}),
        R"({"path":"tree/binary.dat","input":"binary","output":"utf8","outcome":"skipped",)"
        R"("status":0,"counts":{"non_alphabet":0,"collisions":0,"unconvertible":0},)"
@@ -118,7 +126,7 @@ TEST_F(ArchiveE2E, EveryKindOfFileInATree) {
   for (const Row& row : rows) EXPECT_EQ(readFile(file(row.name)), row.after) << row.name;
   EXPECT_TRUE(std::filesystem::is_symlink(file("tree/link.txt")));
   EXPECT_EQ(result.output,
-            "3 converted, 1 unchanged, 4 skipped, 0 failed.\r\n"
+            "5 converted, 1 unchanged, 4 skipped, 0 failed.\r\n"
             "tree/binary.dat: skipped: not text\r\n"
             "tree/fifo: skipped: not a regular file\r\n"
             "tree/link.txt: skipped: a symbolic link, not followed\r\n"
@@ -128,12 +136,12 @@ TEST_F(ArchiveE2E, EveryKindOfFileInATree) {
   std::vector<std::string> lines;
   std::istringstream report(readFile(file("report.jsonl")));
   for (std::string line; std::getline(report, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 8u);  // every entry, in walk order
+  ASSERT_EQ(lines.size(), 10u);  // every entry, in walk order
   EXPECT_EQ(lines[0], rows[0].report);
-  EXPECT_EQ(lines[1], rows[1].report);
-  EXPECT_EQ(lines[5], rows[3].report);
-  EXPECT_TRUE(lines[6].starts_with(R"({"path":"tree/sub/line\nbreak.txt")")) << lines[6];
+  EXPECT_EQ(lines[3], rows[3].report);
   EXPECT_EQ(lines[7], rows[5].report);
+  EXPECT_TRUE(lines[8].starts_with(R"({"path":"tree/sub/line\nbreak.txt")")) << lines[8];
+  EXPECT_EQ(lines[9], rows[7].report);
   expectJsonLines("report.jsonl");
   EXPECT_TRUE(temporaries().empty());
 
@@ -141,7 +149,7 @@ TEST_F(ArchiveE2E, EveryKindOfFileInATree) {
   const std::uint64_t time = modificationTime("tree/a b.txt");
   const ToolResult again = tranko({"-i:auto", "-o:utf8", "--in-place", "-r", "tree", "-q"});
   EXPECT_EQ(again.status, 2);
-  EXPECT_TRUE(again.output.starts_with("0 converted, 4 unchanged, 4 skipped, 0 failed.\r\n"))
+  EXPECT_TRUE(again.output.starts_with("0 converted, 6 unchanged, 4 skipped, 0 failed.\r\n"))
       << again.output;
   EXPECT_EQ(modificationTime("tree/a b.txt"), time);
 }
@@ -391,6 +399,28 @@ TEST_F(ArchiveE2E, GuessWalksTreesAndListsInLineFeeds) {
   const ToolResult result = tranko({"--guess", "-r", "tree"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output, "'tree/a\\tb.txt': il2\ntree/sub/b.txt: kam\n");
+}
+
+// Permissions do not bind root: the case needs another user.
+TEST_F(ArchiveE2E, UnreadableFilesAndDirectoriesAreListedAndTheWalkGoesOn) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  makeDirectory("tree");
+  makeDirectory("tree/closed");
+  writeFile(file("tree/closed/x.txt"), kPage1);
+  writeFile(file("tree/locked.txt"), kPage1);
+  writeFile(file("tree/open.txt"), kPage1);
+  ASSERT_EQ(::chmod(file("tree/closed").c_str(), 0), 0);
+  ASSERT_EQ(::chmod(file("tree/locked.txt").c_str(), 0), 0);
+  const ToolResult result = tranko({"-i1", "-o2", "--in-place", "-r", "tree"});
+  ::chmod(file("tree/closed").c_str(), 0755);
+  EXPECT_EQ(result.status, 3);
+  EXPECT_EQ(result.output,
+            "1 converted, 0 unchanged, 0 skipped, 2 failed.\r\n"
+            "tree/closed: failed: Permission denied\r\n"
+            "tree/locked.txt: failed: Cannot open input file tree/locked.txt: Permission "
+            "denied\r\n");
+  EXPECT_EQ(readFile(file("tree/open.txt")), kPage2);
+  EXPECT_EQ(readFile(file("tree/closed/x.txt")), kPage1);
 }
 
 TEST_F(ArchiveE2E, ArchiveOptionsNeedAnArchiveRun) {
