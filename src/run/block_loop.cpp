@@ -1,6 +1,7 @@
 #include "run/block_loop.h"
 
 #include "run/input.h"
+#include "run/input_thread.h"
 #include "run/output_thread.h"
 
 namespace tranko {
@@ -13,20 +14,26 @@ bool stopAsked(RunState& state) {
 
 }  // namespace
 
-bool convertInput(const RunSettings& settings, RunState& state, Sink sink, OutputThread* overlap) {
+bool convertInput(const RunSettings& settings, RunState& state, Sink sink, Overlap* overlap) {
   Converter& converter = state.converter;
   if (converter.writeHead(sink) != Progress::Going) return false;
   if (state.moreInput() && !readBlock(state, settings)) return false;
   if (converter.startText(sink) != Progress::Going) return false;
-  // Input longer than a block is converted while the output is written.
-  if (overlap != nullptr && state.moreInput() && overlap->start()) sink = overlap->sink();
+  // Input longer than a block is converted while the next block is read and
+  // the output is written.
+  if (overlap != nullptr && state.moreInput()) {
+    if (overlap->input.start()) state.readAhead = &overlap->input;
+    if (overlap->output.start()) sink = overlap->output.sink();
+  }
   bool going = true;
   while (going && (state.moreInput() || converter.pending())) {
     going = !stopAsked(state) && (!state.moreInput() || readBlock(state, settings)) &&
             converter.convertBlock(state.moreInput(), sink) == Progress::Going;
   }
+  if (overlap != nullptr) overlap->input.stop();
+  state.readAhead = nullptr;
   // A failed write came before whatever stopped the run since.
-  const bool written = overlap == nullptr || overlap->finish();
+  const bool written = overlap == nullptr || overlap->output.finish();
   return going && written;
 }
 

@@ -65,8 +65,8 @@ namespace {
 
 // The thread that writes while the run converts, where a second processor
 // can run it.
-OutputThread* overlapOf(OutputThread& thread) {
-  return OutputThread::worthIt() ? &thread : nullptr;
+Overlap* overlapOf(Overlap& threads) {
+  return Overlap::worthIt() ? &threads : nullptr;
 }
 
 // Gives the result the target's name in one step: rename replaces an existing
@@ -145,7 +145,7 @@ int convertFile(const RunSettings& given, RunState& state, std::ostream& out) {
            "Cannot convert " + shownName(settings.inputName) + ": it is standard output itself.");
       return stop(state);
     }
-    OutputThread overlap(state);
+    Overlap overlap(state);
     if (!takePages() || !convertInput(settings, state, outputSink(state), overlapOf(overlap))) {
       return stop(state);
     }
@@ -173,7 +173,7 @@ int convertFile(const RunSettings& given, RunState& state, std::ostream& out) {
     return stop(state);
   }
 
-  OutputThread overlap(state);
+  Overlap overlap(state);
   if (!convertInput(settings, state, outputSink(state), overlapOf(overlap))) return stop(state);
 
   if (int error = closeFile(state.inputFile); error != 0) {

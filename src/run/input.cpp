@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "cli/shown_name.h"
+#include "run/input_thread.h"
 
 namespace tranko {
 namespace {
@@ -38,6 +39,22 @@ bool readFromStream(RunState& state, const RunSettings& settings, std::span<std:
   return true;
 }
 
+// The input read ahead by a thread: the same bytes as the reads would give.
+bool takeReadAhead(RunState& state, const RunSettings& settings, std::span<std::uint8_t> room) {
+  if (!state.streamInput) {
+    room =
+        room.first(static_cast<std::size_t>(std::min<std::uint64_t>(room.size(), state.remaining)));
+    state.remaining -= room.size();
+  }
+  std::size_t got = 0;
+  bool ended = false;
+  const int error = state.readAhead->take(room, got, ended);
+  state.converter.commit(got);
+  if (error != 0) return readFailure(state, settings, error);
+  if (ended && state.streamInput) state.streamEnded = true;
+  return true;
+}
+
 }  // namespace
 
 bool openInputFile(const RunSettings& settings, RunState& state, OpenFile& file) {
@@ -57,6 +74,7 @@ bool openInputFile(const RunSettings& settings, RunState& state, OpenFile& file)
 
 bool readBlock(RunState& state, const RunSettings& settings) {
   const std::span<std::uint8_t> room = state.converter.space();
+  if (state.readAhead != nullptr) return takeReadAhead(state, settings, room);
   if (state.streamInput) return readFromStream(state, settings, room);
   const std::size_t n =
       static_cast<std::size_t>(std::min<std::uint64_t>(room.size(), state.remaining));

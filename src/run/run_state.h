@@ -14,6 +14,8 @@
 
 namespace tranko {
 
+class InputThread;
+
 // What ended a run early: the exit status and the one-line message (without
 // its line end) that tells the user why.
 struct Failure {
@@ -48,6 +50,9 @@ struct RunState {
 
   Failure failure;
   int writeError = 0;  // the errno of a failed write
+
+  // When set, the input comes from this thread, which reads it ahead.
+  InputThread* readAhead = nullptr;
 
   // When set and true, the run stops between blocks (an archive run that
   // was interrupted).
