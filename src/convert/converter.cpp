@@ -27,7 +27,8 @@ bool Converter::reserve() {
     buffer->reset(new (std::nothrow) std::uint8_t[kBufferSize]);
     if (!*buffer) return false;
   }
-  return true;
+  lineEnds_.reset(new (std::nothrow) std::uint8_t[kLineEndBufferSize]);
+  return lineEnds_ != nullptr;
 }
 
 void Converter::start(const ConverterOptions& options) {
@@ -35,10 +36,12 @@ void Converter::start(const ConverterOptions& options) {
   fill_ = 0;
   position_ = 0;
   counts_ = {};
+  lineEndState_ = {};
   guess_ = {};
   stage_ = Stage::Guess;
   if (options_.inputPage != kAutoPage) {
-    tables_ = buildConversionTables(options_.inputPage, options_.outputPage, options_.passes);
+    tables_ = buildConversionTables(options_.inputPage, options_.outputPage, options_.passes,
+                                    options_.lacking);
     stage_ = Stage::Head;
   }
 }
@@ -71,13 +74,31 @@ guess::Guess Converter::guessInput() {
       return guess_;
   }
   if (options_.outputPage == kAutoPage) options_.outputPage = options_.inputPage;
-  tables_ = buildConversionTables(options_.inputPage, options_.outputPage, options_.passes);
+  tables_ = buildConversionTables(options_.inputPage, options_.outputPage, options_.passes,
+                                  options_.lacking);
   return guess_;
 }
 
 Progress Converter::put(Sink sink, std::size_t count) {
   if (count == 0) return Progress::Going;
+  if (options_.lineEnd != LineEnd::Kept) return putLineEnds(sink, {output_.get(), count});
   return sink.call(sink.context, output_.get(), count) == 0 ? Progress::Going : Progress::Stopped;
+}
+
+Progress Converter::putLineEnds(Sink sink, std::span<const std::uint8_t> bytes) {
+  // Text whose line ends are the wanted ones already goes as it is.
+  if (keepsLineEnds(bytes, options_.lineEnd, lineEndState_)) {
+    lineEndState_ = stateAfter(bytes, lineEndState_);
+    return sink.call(sink.context, bytes.data(), bytes.size()) == 0 ? Progress::Going
+                                                                    : Progress::Stopped;
+  }
+  const std::size_t count =
+      convertLineEnds(bytes, lineEnds_.get(), options_.lineEnd, lineEndState_);
+  for (std::size_t done = 0; done < count; done += kBlockSize) {
+    const std::size_t length = std::min(count - done, kBlockSize);
+    if (sink.call(sink.context, lineEnds_.get() + done, length) != 0) return Progress::Stopped;
+  }
+  return Progress::Going;
 }
 
 Progress Converter::putText(Sink sink, std::string_view text) {

@@ -36,6 +36,14 @@ Bytes piece(std::mt19937& random, const std::string& text, std::size_t most) {
                text.begin() + static_cast<std::ptrdiff_t>(start + length));
 }
 
+// No replacement, the nearest form, the nearest or a fill text, and an empty fill.
+std::vector<LackingRule> lackingRules() {
+  LackingRule nearest{.nearest = true};
+  LackingRule both{.nearest = true, .fill = true, .fillText = sequenceOf("[?]")};
+  LackingRule dropped{.fill = true};
+  return {LackingRule{}, nearest, both, dropped};
+}
+
 std::size_t randomFlush(std::mt19937& random) {
   return random() % 4 == 0 ? 60000 - 12 : random() % 600;
 }
@@ -95,9 +103,13 @@ TEST_F(KernelVariantsTest, ByteKernel) {
 }
 
 TEST_F(KernelVariantsTest, SequenceWriter) {
+  const std::vector<LackingRule> rules = lackingRules();
+  std::size_t number = 0;
   for (const Conversion& c : everyConversion()) {
     if (isBytePage(c.outputPage) || c.inputPage == kUtf8Page) continue;
-    const ConversionTables tables = buildConversionTables(c.inputPage, c.outputPage, c.passes);
+    const LackingRule& rule = rules[number++ % rules.size()];
+    const ConversionTables tables =
+        buildConversionTables(c.inputPage, c.outputPage, c.passes, rule);
     for (int round = 0; round < 20; ++round) {
       const Bytes keys = piece(random, round % 2 == 0 ? text : high, 1000);
       const std::size_t flushAt = randomFlush(random);
@@ -126,28 +138,30 @@ TEST_F(KernelVariantsTest, SequenceWriter) {
 TEST_F(KernelVariantsTest, Utf8Input) {
   for (std::uint8_t outputPage = 0; outputPage < kPageCount; ++outputPage) {
     for (const Passes passes : {Passes{}, Passes{.upper = true, .alphabet = true}}) {
-      const ConversionTables tables = buildConversionTables(kUtf8Page, outputPage, passes);
-      for (int round = 0; round < 100; ++round) {
-        const Bytes input = piece(random, text, 300);
-        const bool moreInput = random() % 2 == 0;
-        const std::size_t flushAt = randomFlush(random);
-        std::size_t position = input.empty() ? 0 : random() % input.size();
-        for (const KernelVariant variant : fastVariants()) {
-          for (std::size_t at = position;;) {
-            Bytes expected(flushAt + 16);
-            Bytes out(flushAt + 16);
-            const Utf8Converted portable = convertFromUtf8(
-                tables.utf8, input, at, moreInput, expected, flushAt, KernelVariant::Portable);
-            const Utf8Converted fast =
-                convertFromUtf8(tables.utf8, input, at, moreInput, out, flushAt, variant);
-            ASSERT_EQ(fast.position, portable.position) << nameOf(variant);
-            ASSERT_EQ(fast.produced, portable.produced) << nameOf(variant);
-            ASSERT_EQ(fast.counts, portable.counts) << nameOf(variant);
-            out.resize(fast.produced);
-            expected.resize(portable.produced);
-            ASSERT_EQ(out, expected) << nameOf(variant);
-            if (portable.position == at) break;  // the rest waits for more input
-            at = portable.position;
+      for (const LackingRule& rule : lackingRules()) {
+        const ConversionTables tables = buildConversionTables(kUtf8Page, outputPage, passes, rule);
+        for (int round = 0; round < 100; ++round) {
+          const Bytes input = piece(random, text, 300);
+          const bool moreInput = random() % 2 == 0;
+          const std::size_t flushAt = randomFlush(random);
+          std::size_t position = input.empty() ? 0 : random() % input.size();
+          for (const KernelVariant variant : fastVariants()) {
+            for (std::size_t at = position;;) {
+              Bytes expected(flushAt + 16);
+              Bytes out(flushAt + 16);
+              const Utf8Converted portable = convertFromUtf8(
+                  tables.utf8, input, at, moreInput, expected, flushAt, KernelVariant::Portable);
+              const Utf8Converted fast =
+                  convertFromUtf8(tables.utf8, input, at, moreInput, out, flushAt, variant);
+              ASSERT_EQ(fast.position, portable.position) << nameOf(variant);
+              ASSERT_EQ(fast.produced, portable.produced) << nameOf(variant);
+              ASSERT_EQ(fast.counts, portable.counts) << nameOf(variant);
+              out.resize(fast.produced);
+              expected.resize(portable.produced);
+              ASSERT_EQ(out, expected) << nameOf(variant);
+              if (portable.position == at) break;  // the rest waits for more input
+              at = portable.position;
+            }
           }
         }
       }
