@@ -5,6 +5,10 @@
 
 #include "codepages/word_bytes.h"
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace tranko {
 namespace {
 
@@ -69,16 +73,66 @@ void walkLineEnds(std::span<const std::uint8_t> text, LineEnd target, LineEndSta
   }
 }
 
-}  // namespace
-
-bool keepsLineEnds(std::span<const std::uint8_t> text, LineEnd target, LineEndState state) {
-  if (target == LineEnd::Kept) return true;
+bool keepsPortable(std::span<const std::uint8_t> text, LineEnd target, LineEndState state) {
   bool kept = true;
   walkLineEnds(text, target, state, [&](std::size_t, std::size_t, bool same) {
     kept = same;
     return kept;
   });
   return kept;
+}
+
+#if defined(__x86_64__)
+// Sixteen bytes at a time, by the masks of their CRs and LFs: text that keeps
+// LF has no CR, text that keeps CR has no LF, and text that keeps CR LF has
+// an LF right after each CR and nowhere else. A CR before the piece makes an
+// LF at its start one that goes, so it counts as no CR.
+bool keepsSse2(std::span<const std::uint8_t> text, LineEnd target) {
+  const std::uint8_t* in = text.data();
+  const std::size_t size = text.size();
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  unsigned carry = 0;  // a CR at the end of the sixteen bytes before
+  std::size_t i = 0;
+  for (; i + 16 <= size; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
+    const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+    const bool kept = target == LineEnd::Lf   ? crs == 0
+                      : target == LineEnd::Cr ? lfs == 0
+                                              : lfs == (((crs << 1) | carry) & 0xFFFF);
+    if (!kept) return false;
+    carry = crs >> 15;
+  }
+  for (; i < size; ++i) {
+    const bool isCr = in[i] == '\r';
+    const bool isLf = in[i] == '\n';
+    const bool kept = target == LineEnd::Lf   ? !isCr
+                      : target == LineEnd::Cr ? !isLf
+                                              : isLf == (carry != 0);
+    if (!kept) return false;
+    carry = isCr;
+  }
+  // A CR at the end is written whole: with CR LF it gains its LF.
+  return target != LineEnd::CrLf || carry == 0;
+}
+#endif
+
+}  // namespace
+
+bool keepsLineEnds(std::span<const std::uint8_t> text, LineEnd target, LineEndState state,
+                   KernelVariant variant) {
+  if (target == LineEnd::Kept) return true;
+#if defined(__x86_64__)
+  if (variant != KernelVariant::Portable) {
+    // The LF of a CR before the piece goes: a change, whatever the target.
+    if (state.afterCarriageReturn && !text.empty() && text[0] == '\n') return false;
+    return keepsSse2(text, target);
+  }
+#else
+  (void)variant;
+#endif
+  return keepsPortable(text, target, state);
 }
 
 std::size_t convertLineEnds(std::span<const std::uint8_t> text, std::uint8_t* out, LineEnd target,

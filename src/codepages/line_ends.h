@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "codepages/kernel_variant.h"
+
 namespace tranko {
 
 enum class LineEnd : std::uint8_t { Kept, Lf, CrLf, Cr };
@@ -16,8 +18,10 @@ struct LineEndState {
   bool afterCarriageReturn = false;
 };
 
-// Whether the piece comes out of convertLineEnds as it is. Leaves the state alone.
-bool keepsLineEnds(std::span<const std::uint8_t> text, LineEnd target, LineEndState state);
+// Whether the piece comes out of convertLineEnds as it is. Leaves the state
+// alone. Every variant gives the same answer.
+bool keepsLineEnds(std::span<const std::uint8_t> text, LineEnd target, LineEndState state,
+                   KernelVariant variant = KernelVariant::Portable);
 
 // Writes the piece into `out` (room for twice its bytes) with every line end
 // of the target kind; gives the bytes written.

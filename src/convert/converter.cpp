@@ -87,7 +87,7 @@ Progress Converter::put(Sink sink, std::size_t count) {
 
 Progress Converter::putLineEnds(Sink sink, std::span<const std::uint8_t> bytes) {
   // Text whose line ends are the wanted ones already goes as it is.
-  if (keepsLineEnds(bytes, options_.lineEnd, lineEndState_)) {
+  if (keepsLineEnds(bytes, options_.lineEnd, lineEndState_, options_.kernels)) {
     lineEndState_ = stateAfter(bytes, lineEndState_);
     return sink.call(sink.context, bytes.data(), bytes.size()) == 0 ? Progress::Going
                                                                     : Progress::Stopped;

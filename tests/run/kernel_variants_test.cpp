@@ -11,6 +11,7 @@
 
 #include "codepages/fused_conversion.h"
 #include "codepages/kernel_variant.h"
+#include "codepages/line_ends.h"
 #include "convert/conversion_tables.h"
 #include "reference/random_text.h"
 #include "tex/tex_decoder.h"
@@ -186,6 +187,44 @@ TEST_F(KernelVariantsTest, TeXDecoder) {
       ASSERT_EQ(fast.position, portable.position) << nameOf(variant);
       work.resize(fast.workCount);
       ASSERT_EQ(work, expected) << nameOf(variant);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tranko
+
+namespace tranko {
+namespace {
+
+// Pieces of CRs, LFs and letters in every order, at every length up to 80:
+// the fast check of line ends answers as the portable walk does.
+TEST(LineEndVariants, KeepsLineEnds) {
+  if (fastVariants().empty()) GTEST_SKIP() << "this processor runs the portable kernels only";
+  std::mt19937 random{22};
+  const char alphabet[] = {'\r', '\n', 'a', '\r', '\n'};
+  for (int round = 0; round < 20000; ++round) {
+    Bytes text(random() % 80);
+    const bool lineEndsOnly = round % 3 == 0;  // CR LF text now and then, which keeps CR LF
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      text[i] = static_cast<std::uint8_t>(lineEndsOnly ? "ab\r\n"[i % 4 < 2 ? random() % 2 : i % 4]
+                                                       : alphabet[random() % 5]);
+    }
+    if (lineEndsOnly) {
+      for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) text[i] = 'b';
+        if (text[i] == '\r' && text[i + 1] != '\n') text[i] = 'b';
+      }
+    }
+    for (const LineEnd target : {LineEnd::Lf, LineEnd::CrLf, LineEnd::Cr}) {
+      for (const bool afterCr : {false, true}) {
+        const bool portable = keepsLineEnds(text, target, {afterCr}, KernelVariant::Portable);
+        for (const KernelVariant variant : fastVariants()) {
+          ASSERT_EQ(keepsLineEnds(text, target, {afterCr}, variant), portable)
+              << nameOf(variant) << " " << static_cast<int>(target) << " " << afterCr << " "
+              << std::string(text.begin(), text.end());
+        }
+      }
     }
   }
 }
