@@ -3,7 +3,9 @@
 //
 // The input: byte 0 chooses the input page, byte 1 the output page (each
 // among all pages, UTF-8 included), byte 2 the options (bit 0 u, bit 1 l,
-// bit 2 a, bit 3 n, bit 4 b with UTF-8 output), byte 3 a write that fails
+// bit 2 a, bit 3 n, bit 4 b with UTF-8 output, bit 6 -t or --fill as byte 1
+// divided by 10 says: -t, --fill= (empty), both with --fill=<?>, --fill=#;
+// bit 7 --eol= as byte 0 divided by 10 says: lf, crlf, cr), byte 3 a write that fails
 // (bit 7 set: the write numbered by bits 0 to 2, from 1, and every later one),
 // bytes 4 and 5 where a block boundary is put for the second run; the rest is
 // the text. Bit 5 of byte 2 also sends the text as a stream, in reads of 1 to
@@ -14,7 +16,9 @@
 // - a failed write ends the run with status 6 and its message, and the
 //   target keeps its old content; so does any other status 6; a status of 0
 //   or 5 puts the result in place;
-// - TeX output never gives status 5, and starts with the preamble;
+// - TeX output never gives status 5 unless characters were written as
+//   something else, and starts with the preamble;
+// - with --eol, the output's line ends are all of the kind asked for;
 // - every kernel variant the machine runs converts exactly as the portable
 //   one does;
 // - a stream converts exactly as the same bytes in a file do;
@@ -52,6 +56,24 @@
 namespace {
 
 std::string scratch;
+
+// The text with every line end of the kind given, the plain way.
+std::string withLineEnds(std::string_view text, tranko::LineEnd target) {
+  if (target == tranko::LineEnd::Kept) return std::string(text);
+  const std::string_view end = target == tranko::LineEnd::Lf   ? "\n"
+                               : target == tranko::LineEnd::Cr ? "\r"
+                                                               : "\r\n";
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') {
+      out += text[i];
+      continue;
+    }
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    out += end;
+  }
+  return out;
+}
 
 // What the writes of the current conversion delivered.
 std::string written;
@@ -148,11 +170,17 @@ Outcome convert(const tranko::RunSettings& settings, const std::string& text,
   } else {
     check(inPlace && !temporaryLeft, "status 0 or 5 without the result in place");
   }
+  const bool replaced = outcome.counts.transliterated + outcome.counts.filled != 0;
   if (settings.outputPage == tranko::kTeXPage) {
-    check(outcome.status != 5, "a warning status for TeX output");
+    check(outcome.status != 5 || replaced, "a warning status for TeX output");
     if (!failed) {
-      check(outcome.output.rfind(tranko::kPreamble, 0) == 0, "TeX output without the preamble");
+      check(outcome.output.rfind(withLineEnds(tranko::kPreamble, settings.lineEnd), 0) == 0,
+            "TeX output without the preamble");
     }
+  }
+  if (!failed && settings.lineEnd != tranko::LineEnd::Kept) {
+    check(withLineEnds(outcome.output, settings.lineEnd) == outcome.output,
+          "a line end of another kind than asked for");
   }
   return outcome;
 }
@@ -174,6 +202,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.alphabet = data[2] & 4;
   settings.noCheck = data[2] & 8;
   settings.byteOrderMark = (data[2] & 16) && settings.outputPage == tranko::kUtf8Page;
+  if (data[2] & 64) {
+    const int lacking = data[1] / tranko::kPageCount % 4;
+    settings.transliterate = lacking == 0 || lacking == 2;
+    if (lacking != 0) settings.fill = lacking == 1 ? "" : lacking == 2 ? "<?>" : "#";
+  }
+  if (data[2] & 128) {
+    constexpr tranko::LineEnd kinds[] = {tranko::LineEnd::Lf, tranko::LineEnd::CrLf,
+                                         tranko::LineEnd::Cr};
+    settings.lineEnd = kinds[data[0] / tranko::kPageCount % 3];
+  }
   const std::size_t failing = (data[3] & 0x80) ? (data[3] & 7) + 1 : 0;
   const std::size_t boundary = data[4] | (data[5] << 8);
   const std::size_t piece = (data[2] & 32) ? 1 + ((data[3] >> 3) & 15) : 0;
@@ -201,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const bool toTeX = settings.outputPage == tranko::kTeXPage;
-  const std::size_t head = (toTeX ? tranko::kPreamble.size() : 0) +
+  const std::size_t head = (toTeX ? withLineEnds(tranko::kPreamble, settings.lineEnd).size() : 0) +
                            (settings.byteOrderMark ? tranko::kByteOrderMark.size() : 0);
   // A byte order mark counts only at the very start of UTF-8 input.
   const bool markFirst =
@@ -223,7 +261,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the output depends on the block boundary");
   }
 
-  const bool plain = !settings.upper && !settings.lower && !settings.alphabet;
+  const bool plain = !settings.upper && !settings.lower && !settings.alphabet &&
+                     !settings.transliterate && !settings.fill &&
+                     settings.lineEnd == tranko::LineEnd::Kept;
   if (plain && settings.noCheck && first.status != 6 && tranko::isBytePage(settings.inputPage)) {
     tranko::RunSettings back = settings;
     std::swap(back.inputPage, back.outputPage);

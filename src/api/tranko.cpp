@@ -3,6 +3,7 @@
 // to the caller, and nothing writes to a stream.
 #include "api/tranko.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -23,8 +24,28 @@ struct tranko_converter {
 
 namespace {
 
-constexpr unsigned kAllFlags =
-    TRANKO_UPPER | TRANKO_LOWER | TRANKO_ASCII | TRANKO_NO_PREAMBLE | TRANKO_BOM;
+constexpr unsigned kLineEndFlags = TRANKO_EOL_LF | TRANKO_EOL_CRLF | TRANKO_EOL_CR;
+constexpr unsigned kAllFlags = TRANKO_UPPER | TRANKO_LOWER | TRANKO_ASCII | TRANKO_NO_PREAMBLE |
+                               TRANKO_BOM | TRANKO_TRANSLIT | kLineEndFlags;
+
+tranko::LineEnd lineEndOf(unsigned flags) {
+  switch (flags & kLineEndFlags) {
+    case TRANKO_EOL_LF:
+      return tranko::LineEnd::Lf;
+    case TRANKO_EOL_CRLF:
+      return tranko::LineEnd::CrLf;
+    case TRANKO_EOL_CR:
+      return tranko::LineEnd::Cr;
+    default:
+      return tranko::LineEnd::Kept;
+  }
+}
+
+// A fill text as --fill takes it.
+bool isFillText(std::string_view text) {
+  return text.size() <= tranko::kLongestReplacement &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
 
 // A page as -i and -o take it: a number 0 to 6 or a name, in any case.
 std::optional<std::uint8_t> pageOf(const char* text, bool autoAllowed) {
@@ -61,10 +82,16 @@ tranko::Sink sinkOf(tranko_sink sink, void* context) {
 extern "C" {
 
 tranko_converter* tranko_open(const char* from, const char* to, unsigned flags) {
+  return tranko_open2(from, to, flags, nullptr);
+}
+
+tranko_converter* tranko_open2(const char* from, const char* to, unsigned flags, const char* fill) {
   const std::optional<std::uint8_t> input = pageOf(from, true);
   const std::optional<std::uint8_t> output = pageOf(to, false);
+  const unsigned lineEnds = flags & kLineEndFlags;
   if (!input || !output || (flags & ~kAllFlags) != 0 ||
-      ((flags & TRANKO_BOM) != 0 && *output != tranko::kUtf8Page)) {
+      ((flags & TRANKO_BOM) != 0 && *output != tranko::kUtf8Page) ||
+      (lineEnds & (lineEnds - 1)) != 0 || (fill != nullptr && !isFillText(fill))) {
     errno = EINVAL;
     return nullptr;
   }
@@ -74,13 +101,21 @@ tranko_converter* tranko_open(const char* from, const char* to, unsigned flags) 
     errno = ENOMEM;
     return nullptr;
   }
-  c->converter.start({.inputPage = *input,
-                      .outputPage = *output,
-                      .passes = {.upper = (flags & TRANKO_UPPER) != 0,
-                                 .lower = (flags & TRANKO_LOWER) != 0,
-                                 .alphabet = (flags & TRANKO_ASCII) != 0},
-                      .noPreambleSearch = (flags & TRANKO_NO_PREAMBLE) != 0,
-                      .byteOrderMark = (flags & TRANKO_BOM) != 0});
+  tranko::ConverterOptions options;
+  options.inputPage = *input;
+  options.outputPage = *output;
+  options.passes = {.upper = (flags & TRANKO_UPPER) != 0,
+                    .lower = (flags & TRANKO_LOWER) != 0,
+                    .alphabet = (flags & TRANKO_ASCII) != 0};
+  options.noPreambleSearch = (flags & TRANKO_NO_PREAMBLE) != 0;
+  options.byteOrderMark = (flags & TRANKO_BOM) != 0;
+  options.lacking.nearest = (flags & TRANKO_TRANSLIT) != 0;
+  if (fill != nullptr) {
+    options.lacking.fill = true;
+    options.lacking.fillText = tranko::sequenceOf(fill);
+  }
+  options.lineEnd = lineEndOf(flags);
+  c->converter.start(options);
   return c;
 }
 
@@ -125,6 +160,16 @@ void tranko_get_counts(const tranko_converter* c, struct tranko_counts* counts) 
   }
   const tranko::CharacterCounts& have = c->converter.counts();
   *counts = {have.nonAlphabet, have.collisions, have.unconvertible};
+}
+
+void tranko_get_replacements(const tranko_converter* c, struct tranko_replacements* replacements) {
+  if (c == nullptr || replacements == nullptr) {
+    errno = EINVAL;
+    if (replacements != nullptr) *replacements = {};
+    return;
+  }
+  const tranko::CharacterCounts& have = c->converter.counts();
+  *replacements = {have.transliterated, have.filled};
 }
 
 const char* tranko_input_page(const tranko_converter* c) {

@@ -41,13 +41,32 @@ enum {
   TRANKO_LOWER = 2,       /* lower case (-l); with TRANKO_UPPER, neither */
   TRANKO_ASCII = 4,       /* plain ASCII letters (-a) */
   TRANKO_NO_PREAMBLE = 8, /* no search for the TeX preamble at the start (-n) */
-  TRANKO_BOM = 16         /* a byte order mark before UTF-8 output (-b) */
+  TRANKO_BOM = 16,        /* a byte order mark before UTF-8 output (-b) */
+  TRANKO_TRANSLIT = 32,   /* a character the output page lacks as the nearest it has (-t) */
+  /* Every line end written as one kind (--eol=); at most one of them. */
+  TRANKO_EOL_LF = 64,
+  TRANKO_EOL_CRLF = 128,
+  TRANKO_EOL_CR = 256
+};
+
+/* Characters the output page lacks that were written as something else;
+   each makes the status 5. */
+struct tranko_replacements {
+  uint64_t transliterated; /* as the nearest the page has (TRANKO_TRANSLIT) */
+  uint64_t filled;         /* as the fill text */
 };
 
 /* from, to: a page as -i and -o take it (a number 0 to 6 or a name, any case);
    from may be "auto". flags: the TRANKO_ options above. NULL with errno
    EINVAL for an unknown page or flag, ENOMEM. */
 TRANKO_EXPORT tranko_converter* tranko_open(const char* from, const char* to, unsigned flags);
+
+/* tranko_open with a fill text (--fill): a character the output page lacks
+   is written as it, or, with TRANKO_TRANSLIT, one that has no nearer form.
+   fill: NULL for none, else printable ASCII of at most 12 bytes, maybe
+   empty (the character is dropped); EINVAL otherwise. */
+TRANKO_EXPORT tranko_converter* tranko_open2(const char* from, const char* to, unsigned flags,
+                                             const char* fill);
 
 /* 0, or -1 when the sink stopped, 2 when the guess of "auto" failed; after -1
    or 2 only tranko_close. */
@@ -59,6 +78,9 @@ TRANKO_EXPORT int tranko_feed(tranko_converter* c, const void* bytes, size_t len
 TRANKO_EXPORT int tranko_finish(tranko_converter* c, tranko_sink sink, void* context);
 
 TRANKO_EXPORT void tranko_get_counts(const tranko_converter* c, struct tranko_counts* counts);
+
+TRANKO_EXPORT void tranko_get_replacements(const tranko_converter* c,
+                                           struct tranko_replacements* replacements);
 
 /* The input page's short name ("kam", "utf8", ...), also the guessed one once
    known; NULL before. */

@@ -2,6 +2,7 @@
 
 #include "cli/archive_settings.h"
 #include "cli/paths.h"
+#include "codepages/lacking.h"
 #include "codepages/pages.h"
 
 namespace tranko {
@@ -21,6 +22,50 @@ int hexDigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// The value of "--name=VALUE", when the argument is that option.
+std::optional<std::string_view> longValue(std::string_view arg, std::string_view name) {
+  if (!arg.starts_with(name) || arg.size() == name.size() || arg[name.size()] != '=') {
+    return std::nullopt;
+  }
+  return arg.substr(name.size() + 1);
+}
+
+// A fill text: printable ASCII, short enough to be one replacement.
+bool isFillText(std::string_view text) {
+  if (text.size() > kLongestReplacement) return false;
+  for (const char c : text) {
+    if (c < ' ' || c > '~') return false;
+  }
+  return true;
+}
+
+std::optional<LineEnd> lineEndNamed(std::string_view name) {
+  if (name == "lf") return LineEnd::Lf;
+  if (name == "crlf") return LineEnd::CrLf;
+  if (name == "cr") return LineEnd::Cr;
+  return std::nullopt;
+}
+
+// The long options of a conversion: 0 when the argument is one and right, 1
+// when it is one and wrong, -1 when it is none of them.
+int applyLongOption(std::string_view arg, RunSettings& settings) {
+  if (arg == "--translit") {
+    settings.transliterate = true;
+  } else if (arg == "--verbose") {
+    settings.verbose = true;
+  } else if (const auto fill = longValue(arg, "--fill")) {
+    if (!isFillText(*fill)) return 1;
+    settings.fill = std::string(*fill);
+  } else if (const auto eol = longValue(arg, "--eol")) {
+    const std::optional<LineEnd> lineEnd = lineEndNamed(*eol);
+    if (!lineEnd) return 1;
+    settings.lineEnd = *lineEnd;
+  } else {
+    return -1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -133,7 +178,15 @@ int parseCommandLine(const Arguments& args, RunSettings& settings) {
 }
 
 int parseConversionOptions(const Arguments& args, RunSettings& settings, bool archive) {
-  for (std::size_t k = 1; auto option = nthOption(args, k); ++k) {
+  std::size_t k = 0;
+  for (const std::string& arg : args) {
+    if (!isOptionArgument(arg)) continue;
+    ++k;
+    if (const int wrong = applyLongOption(arg, settings); wrong >= 0) {
+      if (wrong != 0) return 1;
+      continue;
+    }
+    const std::optional<OptionArgument> option = nthOption(args, k);
     if (option->name.size() != 1) continue;
     if (archive && isArchiveOption("-" + option->name + option->value)) continue;
     switch (option->name.front()) {
@@ -151,6 +204,12 @@ int parseConversionOptions(const Arguments& args, RunSettings& settings, bool ar
         break;
       case 'b':
         settings.byteOrderMark = true;
+        break;
+      case 't':
+        settings.transliterate = true;
+        break;
+      case 'v':
+        settings.verbose = true;
         break;
       case 'i':
       case 'o': {

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "codepages/case_passes.h"
+#include "codepages/line_ends.h"
 #include "codepages/pages.h"
 
 namespace tranko {
@@ -24,9 +26,13 @@ struct RunSettings {
   bool lower = false;
   bool alphabet = false;
   bool noCheck = false;
-  bool byteOrderMark = false;  // option b: UTF-8 output starts with a byte order mark
-  bool outputExists = true;    // the output entry was present before the run
-  std::string temporaryPath;   // directory of the last file argument + kTemporaryName
+  bool byteOrderMark = false;       // option b: UTF-8 output starts with a byte order mark
+  bool transliterate = false;       // -t: a character the output page lacks as the nearest it has
+  std::optional<std::string> fill;  // --fill=TEXT: such a character as TEXT
+  LineEnd lineEnd = LineEnd::Kept;  // --eol=
+  bool verbose = false;             // -v: which characters made each count, and where
+  bool outputExists = true;         // the output entry was present before the run
+  std::string temporaryPath;        // directory of the last file argument + kTemporaryName
 
   Passes passes() const { return {upper, lower, alphabet}; }
   bool inputIsStream() const { return inputName == kStandardStream; }

@@ -22,28 +22,51 @@ struct CharacterCounts {
   std::uint64_t nonAlphabet = 0;    // characters passed through unchanged (warnings)
   std::uint64_t collisions = 0;     // passed-through bytes that read as letters (errors)
   std::uint64_t unconvertible = 0;  // bytes above 127 with no TeX form (errors)
+  // Characters the output page lacks, written as something else (warnings):
+  std::uint64_t transliterated = 0;  // as the nearest the page has (-t)
+  std::uint64_t filled = 0;          // as the fill text (--fill)
 
   CharacterCounts& operator+=(const CharacterCounts& more) {
     nonAlphabet += more.nonAlphabet;
     collisions += more.collisions;
     unconvertible += more.unconvertible;
+    transliterated += more.transliterated;
+    filled += more.filled;
     return *this;
   }
   bool operator==(const CharacterCounts&) const = default;
 };
 
-// The three counters of a character, packed into one word so that a span is
-// counted with one addition per byte. Each field has 21 bits, so a kernel
-// unpacks its counts at least every 2^21 - 1 bytes.
-inline constexpr int kCountFieldBits = 21;
+// The counters of a character, packed into one word so that a span is
+// counted with one addition per byte. Each field has 16 bits, so a kernel
+// unpacks its counts at least every 2^16 - 1 bytes (a block is fewer).
+//
+// Four fields hold five counters: a character written as the fill text adds
+// to the third and the fourth field, one written as the nearest form to the
+// fourth alone. A table replaces every character the page lacks or none, so
+// the third field holds unconvertible characters exactly when the fourth is 0.
+inline constexpr int kCountFieldBits = 16;
 inline constexpr std::size_t kMostBytesPerCount = (std::size_t{1} << kCountFieldBits) - 1;
 inline constexpr std::uint64_t kCountNonAlphabet = 1;
 inline constexpr std::uint64_t kCountCollision = std::uint64_t{1} << kCountFieldBits;
 inline constexpr std::uint64_t kCountUnconvertible = std::uint64_t{1} << (2 * kCountFieldBits);
+inline constexpr std::uint64_t kCountTransliterated = std::uint64_t{1} << (3 * kCountFieldBits);
+inline constexpr std::uint64_t kCountFilled = kCountUnconvertible + kCountTransliterated;
 
 constexpr CharacterCounts unpackCounts(std::uint64_t packed) {
   constexpr std::uint64_t field = (std::uint64_t{1} << kCountFieldBits) - 1;
-  return {packed & field, (packed >> kCountFieldBits) & field, packed >> (2 * kCountFieldBits)};
+  CharacterCounts counts;
+  counts.nonAlphabet = packed & field;
+  counts.collisions = (packed >> kCountFieldBits) & field;
+  const std::uint64_t third = (packed >> (2 * kCountFieldBits)) & field;
+  const std::uint64_t fourth = packed >> (3 * kCountFieldBits);
+  if (fourth == 0) {
+    counts.unconvertible = third;
+  } else {
+    counts.filled = third;
+    counts.transliterated = fourth - third;
+  }
+  return counts;
 }
 
 // What the table does to the bytes 1 to 127 when it counts none of them: it

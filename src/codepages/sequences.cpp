@@ -69,9 +69,10 @@ AsciiMapping asciiMappingOf(const SequenceTable& table) {
 SequencesWritten writeSequences(const SequenceTable& table, std::span<const std::uint8_t> keys,
                                 std::span<std::uint8_t> out, std::size_t flushAt,
                                 KernelVariant variant) {
-  // Every key gives at least one byte, so a call counts fewer keys than a
-  // packed count can hold.
-  assert(out.size() >= flushAt + sizeof(Sequence) && flushAt < kMostBytesPerCount);
+  // A call takes no more keys than a packed count can hold (a key written as
+  // an empty fill text gives no byte, so the flush alone does not bound them).
+  assert(out.size() >= flushAt + sizeof(Sequence));
+  if (keys.size() > kMostBytesPerCount) keys = keys.first(kMostBytesPerCount);
   switch (variant) {
     case KernelVariant::Portable:
       break;

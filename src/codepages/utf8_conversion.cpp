@@ -38,6 +38,23 @@ struct Writer {
   }
 };
 
+// A character the page lacks: rare, so looked up here, out of the loop.
+[[gnu::noinline]] Replacement replaceLacking(const Utf8Target& target, char32_t character) {
+  const bool bytePage = target.kind == OutputKind::BytePage;
+  const auto has = [&](char32_t c) {
+    return c < 0x80 || letterOfCharacter(c) != 0 || (bytePage && target.chart.byteOf(c) != 0);
+  };
+  const auto encode = [&](char32_t c) {
+    if (c < 0x80) return target.byCode.sequences[c];
+    if (const std::uint8_t letter = letterOfCharacter(c)) return target.byCode.sequences[letter];
+    Sequence byte;
+    byte.text[0] = static_cast<char>(target.chart.byteOf(c));
+    byte.length = 1;
+    return byte;
+  };
+  return replacementOf(target.lacking, character, has, encode);
+}
+
 template <AsciiMapping mapping>
 Utf8Converted convertWith(const Utf8Target& target, std::span<const std::uint8_t> input,
                           std::size_t position, bool moreInput, std::uint8_t* out,
@@ -97,6 +114,11 @@ Utf8Converted convertWith(const Utf8Target& target, std::span<const std::uint8_t
     } else if (const std::uint8_t byte =
                    target.kind == OutputKind::BytePage ? target.chart.byteOf(character.value) : 0) {
       w.copy(&byte, 1);
+    } else if (target.lacking.replaces()) {
+      const Replacement replacement = replaceLacking(target, character.value);
+      w.copy(reinterpret_cast<const std::uint8_t*>(replacement.text.text.data()),
+             replacement.text.length);
+      counts += unpackCounts(replacement.count);
     } else {
       // The output page has no such character: it stays as it came.
       w.copy(in + p, character.length);

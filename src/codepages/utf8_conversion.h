@@ -9,6 +9,7 @@
 
 #include "codepages/fused_table.h"
 #include "codepages/kernel_variant.h"
+#include "codepages/lacking.h"
 #include "codepages/sequences.h"
 #include "codepages/utf8_tables.h"
 
@@ -23,6 +24,7 @@ struct Utf8Target {
   OutputKind kind = OutputKind::Utf8;
   ReverseChart chart;         // a byte page's bytes of the other characters
   ByteTable outputLetters{};  // 1 at the letter bytes of a byte page
+  LackingRule lacking;        // for a character the page has not
 };
 
 // How far one call got.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "codepages/lacking.h"
 #include "tex/tex_sequences.h"
 
 namespace tranko {
@@ -19,6 +20,12 @@ inline constexpr std::size_t kFlushThreshold = kBlockSize - kLongestTeXSequence;
 
 // A block with room for one more sequence after it and a byte to spare.
 inline constexpr std::size_t kBufferSize = kBlockSize + kLongestTeXSequence + 1;
+
+// A replacement of a character the page lacks is no longer than a TeX sequence.
+static_assert(kLongestReplacement <= kLongestTeXSequence);
+
+// Line ends written as CR LF make at most twice the bytes.
+inline constexpr std::size_t kLineEndBufferSize = 2 * kBufferSize;
 
 // The TeX writer copies a whole 16-byte entry after the threshold.
 static_assert(kFlushThreshold + sizeof(Sequence) <= kBufferSize);

@@ -5,6 +5,7 @@
 
 #include "codepages/case_passes.h"
 #include "codepages/fused_table.h"
+#include "codepages/lacking.h"
 #include "codepages/sequences.h"
 #include "codepages/utf8_conversion.h"
 
@@ -16,8 +17,9 @@ struct ConversionTables {
   Utf8Target utf8;          // UTF-8 input
 };
 
-// Only the tables the page pair uses are filled.
+// Only the tables the page pair uses are filled. With a rule that replaces,
+// every character the output page lacks is written as the rule says.
 ConversionTables buildConversionTables(std::uint8_t inputPage, std::uint8_t outputPage,
-                                       const Passes& passes);
+                                       const Passes& passes, const LackingRule& lacking = {});
 
 }  // namespace tranko

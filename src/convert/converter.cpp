@@ -27,7 +27,8 @@ bool Converter::reserve() {
     buffer->reset(new (std::nothrow) std::uint8_t[kBufferSize]);
     if (!*buffer) return false;
   }
-  return true;
+  lineEnds_.reset(new (std::nothrow) std::uint8_t[kLineEndBufferSize]);
+  return lineEnds_ != nullptr;
 }
 
 void Converter::start(const ConverterOptions& options) {
@@ -35,10 +36,12 @@ void Converter::start(const ConverterOptions& options) {
   fill_ = 0;
   position_ = 0;
   counts_ = {};
+  lineEndState_ = {};
   guess_ = {};
   stage_ = Stage::Guess;
   if (options_.inputPage != kAutoPage) {
-    tables_ = buildConversionTables(options_.inputPage, options_.outputPage, options_.passes);
+    tables_ = buildConversionTables(options_.inputPage, options_.outputPage, options_.passes,
+                                    options_.lacking);
     stage_ = Stage::Head;
   }
 }
@@ -71,7 +74,8 @@ guess::Guess Converter::guessInput() {
       return guess_;
   }
   if (options_.outputPage == kAutoPage) options_.outputPage = options_.inputPage;
-  tables_ = buildConversionTables(options_.inputPage, options_.outputPage, options_.passes);
+  tables_ = buildConversionTables(options_.inputPage, options_.outputPage, options_.passes,
+                                  options_.lacking);
   return guess_;
 }
 
@@ -81,7 +85,32 @@ std::uint8_t* Converter::room(Sink sink) const {
 
 Progress Converter::put(Sink sink, const std::uint8_t* out, std::size_t count) {
   if (count == 0) return Progress::Going;
+  if (options_.lineEnd != LineEnd::Kept) return putLineEnds(sink, {out, count});
   return sink.call(sink.context, out, count) == 0 ? Progress::Going : Progress::Stopped;
+}
+
+Progress Converter::putLineEnds(Sink sink, std::span<const std::uint8_t> bytes) {
+  // Text whose line ends are the wanted ones already goes as it is.
+  if (keepsLineEnds(bytes, options_.lineEnd, lineEndState_, options_.kernels)) {
+    lineEndState_ = stateAfter(bytes, lineEndState_);
+    return sink.call(sink.context, bytes.data(), bytes.size()) == 0 ? Progress::Going
+                                                                    : Progress::Stopped;
+  }
+  const std::size_t count =
+      convertLineEnds(bytes, lineEnds_.get(), options_.lineEnd, lineEndState_);
+  for (std::size_t done = 0; done < count; done += kBlockSize) {
+    const std::size_t length = std::min(count - done, kBlockSize);
+    const std::uint8_t* piece = lineEnds_.get() + done;
+    // A sink that hands out its buffers takes the output in them.
+    if (sink.room != nullptr) {
+      std::uint8_t* into = sink.room(sink.context);
+      if (into == nullptr) return Progress::Stopped;
+      std::memcpy(into, piece, length);
+      piece = into;
+    }
+    if (sink.call(sink.context, piece, length) != 0) return Progress::Stopped;
+  }
+  return Progress::Going;
 }
 
 Progress Converter::putText(Sink sink, std::string_view text) {

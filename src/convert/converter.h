@@ -1,7 +1,8 @@
 // The streaming converter: the whole conversion of a text, fed in pieces of
 // any size, with nothing of files in it. Its output for any split of the
 // input is the output for the whole text at once; its memory is three
-// blocks and the tables, whatever the input's length.
+// blocks, a buffer for changed line ends and the tables, whatever the
+// input's length.
 //
 // Input is taken in blocks, as a file is read: the converter fills a block,
 // and converts it when it is full and more input follows, or when the input
@@ -18,6 +19,8 @@
 #include "codepages/case_passes.h"
 #include "codepages/fused_table.h"
 #include "codepages/kernel_variant.h"
+#include "codepages/lacking.h"
+#include "codepages/line_ends.h"
 #include "convert/conversion_tables.h"
 #include "guess/page_guess.h"
 
@@ -32,6 +35,8 @@ struct ConverterOptions {
   bool noPreambleSearch = false;  // the TeX preamble at the start is text like any other
   bool byteOrderMark = false;     // UTF-8 output starts with a byte order mark
   KernelVariant kernels = bestKernelVariant();
+  LackingRule lacking;              // a character the output page lacks: -t, --fill
+  LineEnd lineEnd = LineEnd::Kept;  // every line end of the output, the preamble's too
 };
 
 // Receives output; a non-zero return stops the conversion.
@@ -54,10 +59,11 @@ enum class Progress : std::uint8_t {
 };
 
 // The status of converted data by its counts: 0, 5 for characters passed
-// through unchanged, 6 when the result would not convert back.
+// through unchanged or written as something else, 6 when the result would
+// not convert back.
 constexpr int statusOf(const CharacterCounts& counts) {
   if (counts.collisions + counts.unconvertible != 0) return 6;
-  return counts.nonAlphabet != 0 ? 5 : 0;
+  return counts.nonAlphabet + counts.transliterated + counts.filled != 0 ? 5 : 0;
 }
 
 class Converter {
@@ -111,6 +117,8 @@ class Converter {
   // Where the next output goes, or nullptr when the sink stopped.
   std::uint8_t* room(Sink sink) const;
   Progress put(Sink sink, const std::uint8_t* out, std::size_t count);
+  // Output with its line ends changed, in writes of at most a block.
+  Progress putLineEnds(Sink sink, std::span<const std::uint8_t> bytes);
   Progress putText(Sink sink, std::string_view text);
   Progress writeSequenceBlock(std::span<const std::uint8_t> keys, Sink sink);
   Progress convertUtf8Block(bool more, Sink sink);
@@ -120,12 +128,14 @@ class Converter {
   std::unique_ptr<std::uint8_t[]> input_;
   std::unique_ptr<std::uint8_t[]> work_;
   std::unique_ptr<std::uint8_t[]> output_;
-  std::size_t fill_ = 0;      // valid bytes in the input block
-  std::size_t position_ = 0;  // the next input byte not yet converted
+  std::unique_ptr<std::uint8_t[]> lineEnds_;  // output with its line ends changed
+  std::size_t fill_ = 0;                      // valid bytes in the input block
+  std::size_t position_ = 0;                  // the next input byte not yet converted
 
   ConverterOptions options_;
   ConversionTables tables_;
   CharacterCounts counts_;
+  LineEndState lineEndState_;
   guess::Guess guess_;
   Stage stage_ = Stage::Guess;
 };

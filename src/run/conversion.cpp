@@ -16,6 +16,7 @@
 #include "convert/converter.h"
 #include "run/archive_run.h"
 #include "run/block_loop.h"
+#include "run/converter_options.h"
 #include "run/files.h"
 #include "run/guessing.h"
 #include "run/input.h"
@@ -36,6 +37,13 @@ int reportCounts(const CharacterCounts& counts, std::uint8_t outputPage, bool to
   if (counts.nonAlphabet > 0) {
     out << "Warning: " << counts.nonAlphabet << " non-alphabet character(s) in input file."
         << kLineEnd << "        (They are unchanged.)" << kLineEnd;
+  }
+  if (counts.transliterated > 0) {
+    out << "Warning: " << counts.transliterated
+        << " character(s) written as the nearest the page has." << kLineEnd;
+  }
+  if (counts.filled > 0) {
+    out << "Warning: " << counts.filled << " character(s) written as the fill text." << kLineEnd;
   }
   if (statusOf(counts) == 6) {
     if (counts.collisions > 0) {
@@ -115,12 +123,7 @@ int convertFile(const RunSettings& given, RunState& state, std::ostream& out) {
              shownName(settings.temporaryPath) + " itself; rename it first.");
     return stop(state);
   }
-  state.converter.start({.inputPage = settings.inputPage,
-                         .outputPage = settings.outputPage,
-                         .passes = settings.passes(),
-                         .noPreambleSearch = settings.noCheck,
-                         .byteOrderMark = settings.byteOrderMark,
-                         .kernels = state.kernels});
+  state.converter.start(converterOptionsOf(settings, state.kernels));
   // The guess reads the first block once the files are known to be fit, and
   // before anything is created or written.
   const auto takePages = [&] {

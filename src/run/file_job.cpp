@@ -15,6 +15,7 @@
 #include "convert/buffers.h"
 #include "guess/page_guess.h"
 #include "run/block_loop.h"
+#include "run/converter_options.h"
 #include "run/files.h"
 #include "run/input.h"
 #include "run/output.h"
@@ -65,6 +66,8 @@ std::string countsReason(const CharacterCounts& counts) {
   add(counts.unconvertible, " character(s) the output page cannot hold");
   if (!reason.empty()) return reason + "; left as it was";
   add(counts.nonAlphabet, " non-alphabet character(s) passed through unchanged");
+  add(counts.transliterated, " character(s) written as the nearest the page has");
+  add(counts.filled, " character(s) written as the fill text");
   return reason;
 }
 
@@ -133,12 +136,7 @@ FileResult& Job::run(std::uint64_t number) {
   }
 
   Converter& converter = state.converter;
-  converter.start({.inputPage = conversion.inputPage,
-                   .outputPage = conversion.outputPage,
-                   .passes = conversion.passes(),
-                   .noPreambleSearch = conversion.noCheck,
-                   .byteOrderMark = conversion.byteOrderMark,
-                   .kernels = state.kernels});
+  converter.start(converterOptionsOf(conversion, state.kernels));
   if (conversion.inputPage == kAutoPage) {
     if (state.moreInput() && !readBlock(state, settings)) return fail(3, state.failure.message);
     const guess::Guess guess = converter.guessInput();

@@ -108,7 +108,13 @@ std::string reportLine(const FileResult& result) {
   line += ",\"status\":" + std::to_string(result.status);
   line += ",\"counts\":{\"non_alphabet\":" + std::to_string(result.counts.nonAlphabet) +
           ",\"collisions\":" + std::to_string(result.counts.collisions) +
-          ",\"unconvertible\":" + std::to_string(result.counts.unconvertible) + "}";
+          ",\"unconvertible\":" + std::to_string(result.counts.unconvertible);
+  // Only runs with -t or --fill have these.
+  if (result.counts.transliterated > 0) {
+    line += ",\"transliterated\":" + std::to_string(result.counts.transliterated);
+  }
+  if (result.counts.filled > 0) line += ",\"filled\":" + std::to_string(result.counts.filled);
+  line += "}";
   line += ",\"reason\":" + jsonString(result.reason) + "}\n";
   return line;
 }

@@ -24,7 +24,8 @@ inline constexpr std::string_view kPreamble =
 inline constexpr std::string_view kPreambleEndMarker = "% endofdefsfromtranko %";
 
 // The index of the first byte after a preamble whose end marker stands as a
-// whole line among the first nine lines of the input, if there is one.
+// whole line among the first nine lines of the input, if there is one. Lines
+// end with CR LF as the preamble writes them, or with CR or LF alone.
 std::optional<std::size_t> findPreambleEnd(std::span<const std::uint8_t> input);
 
 }  // namespace tranko

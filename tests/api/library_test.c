@@ -121,13 +121,16 @@ static uint64_t countAfter(const struct bytes* messages, const char* before) {
   return at ? strtoull(at + strlen(before), NULL, 10) : 0;
 }
 
-static const char* const options[] = {"-u", "-l", "-a", "-n", "-b"};
+/* The program's options of the flags, bit by bit. */
+static const char* const options[] = {"-u", "-l", "-a", "-n", "-b",
+                                      "-t", "--eol=lf", "--eol=crlf", "--eol=cr"};
+enum { kOptions = sizeof options / sizeof *options };
 
 static struct result runProgram(const char* from, const char* to, unsigned flags) {
   char command[1024];
   int n = snprintf(command, sizeof command, "cd %s && rm -f out 'TRANKO.#$-' && %s -i:%s -o:%s",
                    scratch, TRANKO_BINARY, from, to);
-  for (unsigned bit = 0; bit < 5; ++bit) {
+  for (unsigned bit = 0; bit < kOptions; ++bit) {
     if (flags & (1u << bit)) n += snprintf(command + n, sizeof command - n, " %s", options[bit]);
   }
   snprintf(command + n, sizeof command - n, " in out > messages");
@@ -135,7 +138,9 @@ static struct result runProgram(const char* from, const char* to, unsigned flags
   struct result result = {WIFEXITED(wait) ? WEXITSTATUS(wait) : -1, {0}, {0, 0, 0}};
   struct bytes messages = readFile("messages");
   append(&messages, "", 1);
-  result.counts.non_alphabet = countAfter(&messages, "Warning: ");
+  if (strstr((char*)messages.data, " non-alphabet character(s) in input") != NULL) {
+    result.counts.non_alphabet = countAfter(&messages, "Warning: ");
+  }
   result.counts.collisions = countAfter(&messages, "ERROR !! ");
   if (strstr((char*)messages.data, "non-alphabet character(s) will look like") == NULL) {
     result.counts.collisions = 0;
@@ -252,6 +257,46 @@ static struct bytes mixedText(size_t size) {
   return text;
 }
 
+/* The fill text, and the counts of what was written as something else. */
+static void theFillText(void) {
+  const char text[] = "\xE2\x80\x9E\xC5\x82\xE4\xB8\xAD\r\n"; /* „ł中, CR LF */
+  const struct {
+    unsigned flags;
+    const char* fill;
+    const char* output;
+    uint64_t transliterated, filled;
+  } cases[] = {
+      {0, "", "", 0, 3},
+      {TRANKO_EOL_LF, "#", "###\n", 0, 3},
+      {TRANKO_TRANSLIT, "<>", ",,l<>", 2, 1},
+  };
+  for (size_t i = 0; i < sizeof cases / sizeof *cases; ++i) {
+    tranko_converter* c = tranko_open2("utf8", "kam", cases[i].flags, cases[i].fill);
+    struct bytes output = {0};
+    CHECK(c != NULL && tranko_feed(c, text, sizeof text - 1, keep, &output) == 0 &&
+              tranko_finish(c, keep, &output) == 5,
+          "fill %s", cases[i].fill);
+    struct tranko_replacements replaced;
+    tranko_get_replacements(c, &replaced);
+    CHECK(replaced.transliterated == cases[i].transliterated && replaced.filled == cases[i].filled,
+          "fill %s: %" PRIu64 " %" PRIu64, cases[i].fill, replaced.transliterated, replaced.filled);
+    const size_t length = strlen(cases[i].output);
+    const int crlf = cases[i].flags == 0 || cases[i].flags == TRANKO_TRANSLIT;
+    CHECK(output.length == length + (crlf ? 2 : 0) && memcmp(output.data, cases[i].output, length) == 0,
+          "fill %s: output", cases[i].fill);
+    free(output.data);
+    tranko_close(c);
+  }
+  const char* const refused[] = {"\xC3\xA9", "a\tb", "0123456789abc"};
+  for (size_t i = 0; i < sizeof refused / sizeof *refused; ++i) {
+    errno = 0;
+    CHECK(tranko_open2("utf8", "il2", 0, refused[i]) == NULL && errno == EINVAL, "fill %zu", i);
+  }
+  errno = 0;
+  CHECK(tranko_open2("utf8", "il2", TRANKO_EOL_LF | TRANKO_EOL_CR, NULL) == NULL && errno == EINVAL,
+        "two line ends");
+}
+
 static void theGuessOfAuto(void) {
   static const char* const samples[] = {"archive/dopis.txt",    "archive/list.txt",
                                         "archive/poznamky.txt", "archive/readme.txt",
@@ -306,7 +351,7 @@ static void badCalls(void) {
   errno = 0;
   CHECK(tranko_open(NULL, "il2", 0) == NULL && errno == EINVAL, "no page");
   errno = 0;
-  CHECK(tranko_open("il2", "il2", 32) == NULL && errno == EINVAL, "an unknown flag");
+  CHECK(tranko_open("il2", "il2", 512) == NULL && errno == EINVAL, "an unknown flag");
   errno = 0;
   CHECK(tranko_open("il2", "pc2", TRANKO_BOM) == NULL && errno == EINVAL, "a mark on page 2");
   tranko_converter* c = tranko_open("UTF-8", "Latin2", TRANKO_UPPER);
@@ -374,6 +419,16 @@ int main(void) {
   append(&headed, preamble.data, preamble.length);
   append(&headed, text.data, 70000);
   everyPairAndOption(&headed, 1);
+  /* Characters the page lacks and line ends, through both. */
+  writeFile("in", &text);
+  const char* const lacking[][2] = {{"utf8", "il2"}, {"utf8", "tex"}, {"cp1250", "tex"},
+                                    {"tex", "utf8"}, {"kam", "utf8"}};
+  for (size_t i = 0; i < sizeof lacking / sizeof *lacking; ++i) {
+    compare(&text, lacking[i][0], lacking[i][1], TRANKO_TRANSLIT);
+    compare(&text, lacking[i][0], lacking[i][1], TRANKO_TRANSLIT | TRANKO_UPPER | TRANKO_EOL_CRLF);
+    compare(&text, lacking[i][0], lacking[i][1], TRANKO_EOL_CR);
+  }
+  theFillText();
   theGuessOfAuto();
   badCalls();
 

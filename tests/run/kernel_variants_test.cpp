@@ -11,6 +11,7 @@
 
 #include "codepages/fused_conversion.h"
 #include "codepages/kernel_variant.h"
+#include "codepages/line_ends.h"
 #include "convert/conversion_tables.h"
 #include "reference/random_text.h"
 #include "tex/tex_decoder.h"
@@ -34,6 +35,14 @@ Bytes piece(std::mt19937& random, const std::string& text, std::size_t most) {
   const std::size_t start = random() % (text.size() - length + 1);
   return Bytes(text.begin() + static_cast<std::ptrdiff_t>(start),
                text.begin() + static_cast<std::ptrdiff_t>(start + length));
+}
+
+// No replacement, the nearest form, the nearest or a fill text, and an empty fill.
+std::vector<LackingRule> lackingRules() {
+  LackingRule nearest{.nearest = true};
+  LackingRule both{.nearest = true, .fill = true, .fillText = sequenceOf("[?]")};
+  LackingRule dropped{.fill = true};
+  return {LackingRule{}, nearest, both, dropped};
 }
 
 std::size_t randomFlush(std::mt19937& random) {
@@ -95,9 +104,13 @@ TEST_F(KernelVariantsTest, ByteKernel) {
 }
 
 TEST_F(KernelVariantsTest, SequenceWriter) {
+  const std::vector<LackingRule> rules = lackingRules();
+  std::size_t number = 0;
   for (const Conversion& c : everyConversion()) {
     if (isBytePage(c.outputPage) || c.inputPage == kUtf8Page) continue;
-    const ConversionTables tables = buildConversionTables(c.inputPage, c.outputPage, c.passes);
+    const LackingRule& rule = rules[number++ % rules.size()];
+    const ConversionTables tables =
+        buildConversionTables(c.inputPage, c.outputPage, c.passes, rule);
     for (int round = 0; round < 20; ++round) {
       const Bytes keys = piece(random, round % 2 == 0 ? text : high, 1000);
       const std::size_t flushAt = randomFlush(random);
@@ -126,28 +139,30 @@ TEST_F(KernelVariantsTest, SequenceWriter) {
 TEST_F(KernelVariantsTest, Utf8Input) {
   for (std::uint8_t outputPage = 0; outputPage < kPageCount; ++outputPage) {
     for (const Passes passes : {Passes{}, Passes{.upper = true, .alphabet = true}}) {
-      const ConversionTables tables = buildConversionTables(kUtf8Page, outputPage, passes);
-      for (int round = 0; round < 100; ++round) {
-        const Bytes input = piece(random, text, 300);
-        const bool moreInput = random() % 2 == 0;
-        const std::size_t flushAt = randomFlush(random);
-        std::size_t position = input.empty() ? 0 : random() % input.size();
-        for (const KernelVariant variant : fastVariants()) {
-          for (std::size_t at = position;;) {
-            Bytes expected(flushAt + 16);
-            Bytes out(flushAt + 16);
-            const Utf8Converted portable = convertFromUtf8(
-                tables.utf8, input, at, moreInput, expected, flushAt, KernelVariant::Portable);
-            const Utf8Converted fast =
-                convertFromUtf8(tables.utf8, input, at, moreInput, out, flushAt, variant);
-            ASSERT_EQ(fast.position, portable.position) << nameOf(variant);
-            ASSERT_EQ(fast.produced, portable.produced) << nameOf(variant);
-            ASSERT_EQ(fast.counts, portable.counts) << nameOf(variant);
-            out.resize(fast.produced);
-            expected.resize(portable.produced);
-            ASSERT_EQ(out, expected) << nameOf(variant);
-            if (portable.position == at) break;  // the rest waits for more input
-            at = portable.position;
+      for (const LackingRule& rule : lackingRules()) {
+        const ConversionTables tables = buildConversionTables(kUtf8Page, outputPage, passes, rule);
+        for (int round = 0; round < 100; ++round) {
+          const Bytes input = piece(random, text, 300);
+          const bool moreInput = random() % 2 == 0;
+          const std::size_t flushAt = randomFlush(random);
+          std::size_t position = input.empty() ? 0 : random() % input.size();
+          for (const KernelVariant variant : fastVariants()) {
+            for (std::size_t at = position;;) {
+              Bytes expected(flushAt + 16);
+              Bytes out(flushAt + 16);
+              const Utf8Converted portable = convertFromUtf8(
+                  tables.utf8, input, at, moreInput, expected, flushAt, KernelVariant::Portable);
+              const Utf8Converted fast =
+                  convertFromUtf8(tables.utf8, input, at, moreInput, out, flushAt, variant);
+              ASSERT_EQ(fast.position, portable.position) << nameOf(variant);
+              ASSERT_EQ(fast.produced, portable.produced) << nameOf(variant);
+              ASSERT_EQ(fast.counts, portable.counts) << nameOf(variant);
+              out.resize(fast.produced);
+              expected.resize(portable.produced);
+              ASSERT_EQ(out, expected) << nameOf(variant);
+              if (portable.position == at) break;  // the rest waits for more input
+              at = portable.position;
+            }
           }
         }
       }
@@ -172,6 +187,44 @@ TEST_F(KernelVariantsTest, TeXDecoder) {
       ASSERT_EQ(fast.position, portable.position) << nameOf(variant);
       work.resize(fast.workCount);
       ASSERT_EQ(work, expected) << nameOf(variant);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tranko
+
+namespace tranko {
+namespace {
+
+// Pieces of CRs, LFs and letters in every order, at every length up to 80:
+// the fast check of line ends answers as the portable walk does.
+TEST(LineEndVariants, KeepsLineEnds) {
+  if (fastVariants().empty()) GTEST_SKIP() << "this processor runs the portable kernels only";
+  std::mt19937 random{22};
+  const char alphabet[] = {'\r', '\n', 'a', '\r', '\n'};
+  for (int round = 0; round < 20000; ++round) {
+    Bytes text(random() % 80);
+    const bool lineEndsOnly = round % 3 == 0;  // CR LF text now and then, which keeps CR LF
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      text[i] = static_cast<std::uint8_t>(lineEndsOnly ? "ab\r\n"[i % 4 < 2 ? random() % 2 : i % 4]
+                                                       : alphabet[random() % 5]);
+    }
+    if (lineEndsOnly) {
+      for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) text[i] = 'b';
+        if (text[i] == '\r' && text[i + 1] != '\n') text[i] = 'b';
+      }
+    }
+    for (const LineEnd target : {LineEnd::Lf, LineEnd::CrLf, LineEnd::Cr}) {
+      for (const bool afterCr : {false, true}) {
+        const bool portable = keepsLineEnds(text, target, {afterCr}, KernelVariant::Portable);
+        for (const KernelVariant variant : fastVariants()) {
+          ASSERT_EQ(keepsLineEnds(text, target, {afterCr}, variant), portable)
+              << nameOf(variant) << " " << static_cast<int>(target) << " " << afterCr << " "
+              << std::string(text.begin(), text.end());
+        }
+      }
     }
   }
 }
