@@ -8,7 +8,11 @@
 // pieces, for input too large to hold twice.
 import createTrankoCore from './tranko-core.mjs';
 
-const FLAGS = { upper: 1, lower: 2, ascii: 4, noPreamble: 8, bom: 16 };
+const FLAGS = { upper: 1, lower: 2, ascii: 4, noPreamble: 8, bom: 16, translit: 32 };
+// eol: every line end written as one kind.
+const LINE_ENDS = { lf: 64, crlf: 128, cr: 256 };
+// The options that are no flag: their values are strings.
+const VALUED = new Set(['eol', 'fill']);
 // Input goes into the module's memory this much at a time; the guess reads
 // only the first 60000 bytes, so one piece holds all it needs.
 const PIECE = 1 << 20;
@@ -30,8 +34,14 @@ export async function load() {
     }
   }
 
-  function openRaw(from, to, flags) {
-    return withString(from, (f) => withString(to, (t) => core._web_open(f, t, flags)));
+  function openRaw(from, to, flags, fill = null) {
+    return withString(from, (f) => withString(to, (t) => fill === null
+      ? core._web_open(f, t, flags, 0)
+      : withString(fill, (text) => core._web_open(f, t, flags, text))));
+  }
+
+  function known(name) {
+    return name in FLAGS || VALUED.has(name);
   }
 
   // The one thing wrong with the arguments, as the Error says it.
@@ -40,7 +50,13 @@ export async function load() {
       throw new Error('the options must be an object');
     }
     for (const name of Object.keys(options)) {
-      if (!(name in FLAGS)) throw new Error(`unknown option: ${name}`);
+      if (!known(name)) throw new Error(`unknown option: ${name}`);
+    }
+    if (options.eol !== undefined && !(options.eol in LINE_ENDS)) {
+      throw new Error(`unknown line end (eol): ${options.eol}; lf, crlf or cr`);
+    }
+    if (options.fill !== undefined && typeof options.fill !== 'string') {
+      throw new Error('the fill text (fill) must be a string');
     }
     for (const [page, role, probe] of [
       [from, 'input', () => openRaw(String(from), 'utf8', 0)],
@@ -52,6 +68,9 @@ export async function load() {
       core._web_close(handle);
     }
     if (options.bom) throw new Error('a byte order mark (bom) needs UTF-8 output');
+    if (options.fill !== undefined) {
+      throw new Error('the fill text (fill) must be printable ASCII of at most 12 bytes');
+    }
     throw new Error('out of memory');
   }
 
@@ -61,9 +80,12 @@ export async function load() {
       if (options && options[name]) flags |= bit;
     }
     const valid = options && typeof options === 'object' &&
-      Object.keys(options).every((name) => name in FLAGS);
+      Object.keys(options).every(known) &&
+      (options.eol === undefined || options.eol in LINE_ENDS) &&
+      (options.fill === undefined || typeof options.fill === 'string');
+    if (valid && options.eol !== undefined) flags |= LINE_ENDS[options.eol];
     const handle = valid && typeof from === 'string' && typeof to === 'string'
-      ? openRaw(from, to, flags) : 0;
+      ? openRaw(from, to, flags, options.fill ?? null) : 0;
     if (handle === 0) check(from, to, options);
 
     let done = false;
@@ -103,6 +125,8 @@ export async function load() {
           nonAlphabet: core._web_count(handle, 0),
           collisions: core._web_count(handle, 1),
           unconvertible: core._web_count(handle, 2),
+          transliterated: core._web_count(handle, 3),
+          filled: core._web_count(handle, 4),
         };
       },
       // The short name of the page read, the guessed one with auto; null

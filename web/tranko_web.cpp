@@ -23,8 +23,9 @@ int keep(void* context, const unsigned char* bytes, size_t length) {
 
 extern "C" {
 
-WebConverter* web_open(const char* from, const char* to, unsigned flags) {
-  tranko_converter* converter = tranko_open(from, to, flags);
+// fill: NULL for none.
+WebConverter* web_open(const char* from, const char* to, unsigned flags, const char* fill) {
+  tranko_converter* converter = tranko_open2(from, to, flags, fill);
   if (converter == nullptr) return nullptr;
   return new WebConverter{converter, {}};
 }
@@ -48,13 +49,18 @@ size_t web_output_size(const WebConverter* w) {
   return w->output.size();
 }
 
-// 0 the characters passed through, 1 the collisions, 2 the unconvertible.
+// 0 the characters passed through, 1 the collisions, 2 the unconvertible,
+// 3 those written as the nearest the page has, 4 those written as the fill.
 double web_count(const WebConverter* w, int which) {
   tranko_counts counts{};
   tranko_get_counts(w->converter, &counts);
+  tranko_replacements replacements{};
+  tranko_get_replacements(w->converter, &replacements);
   const uint64_t value = which == 0   ? counts.non_alphabet
                          : which == 1 ? counts.collisions
-                                      : counts.unconvertible;
+                         : which == 2 ? counts.unconvertible
+                         : which == 3 ? replacements.transliterated
+                                      : replacements.filled;
   return static_cast<double>(value);
 }
 

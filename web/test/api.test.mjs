@@ -27,7 +27,8 @@ function optionSets(to) {
 }
 
 function describe(name, from, to, options) {
-  const on = Object.keys(options).filter((option) => options[option]);
+  const on = Object.entries(options).filter(([, value]) => value !== false)
+    .map(([option, value]) => (value === true ? option : `${option}=${JSON.stringify(value)}`));
   return `${name}: -i:${from} -o:${to} ${on.join(' ')}`;
 }
 
@@ -120,6 +121,40 @@ test(`random inputs convert as the program converts them, over every page pair a
   const long = randomText(next, 2_500_000);
   for (const to of ['utf8', 'tex', 'kam']) cases.push({ name: 'random long', bytes: long, from: 'il2', to, options: {} });
   assert.deepEqual(await differences(cases), []);
+});
+
+// Characters the output pages lack, and line ends of every kind.
+const LACKING = ['„', '“', '…', '–', '€', 'ł', 'ő', 'ß', 'Ø', '©', '中', '😀', '\u00a0', '\r', '\n', '\r\n']
+  .map((piece) => new TextEncoder().encode(piece));
+
+test(`translit, fill and eol convert as the program's -t, --fill and --eol (start value ${start})`, async () => {
+  const next = generator(start + 1);
+  const texts = [2000, 60000 + next(9), 130000].map((size) => {
+    const bytes = randomText(next, size);
+    for (let i = 0; i < size / 20; ++i) {
+      const piece = LACKING[next(LACKING.length)];
+      const at = next(size - 8);
+      bytes.set(piece, at);
+    }
+    return bytes;
+  });
+  const sets = [{ translit: true }, { fill: '*' }, { fill: '' }, { translit: true, fill: '#' },
+    { eol: 'lf' }, { eol: 'crlf' }, { eol: 'cr' }, { translit: true, eol: 'crlf', upper: true }];
+  const cases = [];
+  texts.forEach((bytes, t) => {
+    for (const [from, to] of [['utf8', 'il2'], ['utf8', 'kam'], ['utf8', 'tex'], ['utf8', 'cork'],
+      ['il2', 'utf8'], ['tex', 'utf8'], ['cp1250', 'pc2']]) {
+      for (const options of sets) cases.push({ name: `text ${t}`, bytes, from, to, options });
+    }
+  });
+  assert.deepEqual(await differences(cases), []);
+  // ISO 8859-2 has ł, not the quotes and the dash.
+  const counted = tranko.convert(new TextEncoder().encode('„a“ – ł'), 'utf8', 'il2', { translit: true });
+  assert.equal(counted.status, 5);
+  assert.equal(counted.counts.transliterated, 3);
+  assert.deepEqual([...counted.bytes], [...new TextEncoder().encode(',,a" - '), 0xb3]);
+  assert.throws(() => tranko.convert(new Uint8Array(), 'utf8', 'il2', { eol: 'dos' }), /line end/);
+  assert.throws(() => tranko.convert(new Uint8Array(), 'utf8', 'il2', { fill: '\u0161' }), /fill/);
 });
 
 test(`guess names what the program's --guess names (start value ${start})`, async () => {

@@ -14,7 +14,7 @@ if (!existsSync(programPath)) {
   throw new Error(`${programPath} is missing: build the release preset first`);
 }
 
-const OPTION_LETTERS = { upper: '-u', lower: '-l', ascii: '-a', noPreamble: '-n', bom: '-b' };
+const OPTION_LETTERS = { upper: '-u', lower: '-l', ascii: '-a', noPreamble: '-n', bom: '-b', translit: '-t' };
 
 function run(args, input) {
   return new Promise((resolve, reject) => {
@@ -44,7 +44,8 @@ export async function programConvertAll(cases) {
         inputs.set(bytes, `in${inputs.size}`);
         writeFileSync(path.join(scratch, inputs.get(bytes)), bytes);
       }
-      const letters = Object.keys(options).filter((name) => options[name]).map((name) => OPTION_LETTERS[name]);
+      const letters = Object.keys(options).filter((name) => options[name] !== false).map((name) =>
+        name === 'eol' ? `--eol=${options.eol}` : name === 'fill' ? `'--fill=${options.fill}'` : OPTION_LETTERS[name]);
       return `"$T" -i:${from} -o:${to} ${letters.join(' ')} - < ${inputs.get(bytes)} > out${i} 2>/dev/null; echo $? > status${i}`;
     });
     const workers = Math.min(availableParallelism(), 16);
