@@ -88,8 +88,8 @@ TRANKO_EXPORT const char* tranko_input_page(const tranko_converter* c);
 
 TRANKO_EXPORT void tranko_close(tranko_converter* c);
 
-/* What --guess prints for these bytes: a page's short name, "ascii", "mixed"
-   or "unknown". */
+/* What --guess prints for these bytes: a page's short name, "ascii", "mixed",
+   "unknown" or "binary". */
 TRANKO_EXPORT const char* tranko_guess(const void* bytes, size_t length);
 
 /* The version, as "1.2.0". */
