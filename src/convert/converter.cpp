@@ -5,6 +5,7 @@
 #include <new>
 #include <string_view>
 
+#include "codepages/byte_charts.h"
 #include "codepages/fused_conversion.h"
 #include "codepages/pages.h"
 #include "codepages/utf8.h"
@@ -42,8 +43,13 @@ void Converter::start(const ConverterOptions& options) {
   if (options_.inputPage != kAutoPage) {
     tables_ = buildConversionTables(options_.inputPage, options_.outputPage, options_.passes,
                                     options_.lacking);
+    startFinder();
     stage_ = Stage::Head;
   }
+}
+
+void Converter::startFinder() {
+  if (options_.findProblems) problems_.start(chartOf(options_.inputPage));
 }
 
 std::span<std::uint8_t> Converter::space() {
@@ -76,6 +82,7 @@ guess::Guess Converter::guessInput() {
   if (options_.outputPage == kAutoPage) options_.outputPage = options_.inputPage;
   tables_ = buildConversionTables(options_.inputPage, options_.outputPage, options_.passes,
                                   options_.lacking);
+  startFinder();
   return guess_;
 }
 
@@ -129,13 +136,14 @@ Progress Converter::startText(Sink sink) {
   stage_ = Stage::Blocks;
   const std::string_view head(reinterpret_cast<const char*>(input_.get()), fill_);
   const bool inputMark = options_.inputPage == kUtf8Page && head.starts_with(kByteOrderMark);
-  if (inputMark) position_ = kByteOrderMark.size();
+  if (inputMark) position_ = kByteOrderMark.size();  // no character of the text
   const bool outputMark = options_.byteOrderMark || (inputMark && options_.outputPage == kUtf8Page);
   if (outputMark && putText(sink, kByteOrderMark) != Progress::Going) return Progress::Stopped;
   if (!options_.noPreambleSearch) {
     const std::size_t start = position_;
     if (const auto end = findPreambleEnd({input_.get() + start, fill_ - start})) {
       position_ = start + *end;
+      if (options_.findProblems) problems_.skip({input_.get() + start, *end});
     }
   }
   return Progress::Going;
@@ -164,6 +172,9 @@ Progress Converter::convertUtf8Block(bool more, Sink sink) {
     const Utf8Converted converted =
         convertFromUtf8(tables_.utf8, {input_.get(), fill_}, position_, more, {out, kBufferSize},
                         kFlushThreshold, options_.kernels);
+    if (options_.findProblems) {
+      problems_.findInUtf8(tables_.utf8, {input_.get(), fill_}, position_, converted.position);
+    }
     position_ = converted.position;
     counts_ += converted.counts;
     if (put(sink, out, converted.produced) != Progress::Going) return Progress::Stopped;
@@ -178,10 +189,12 @@ Progress Converter::convertUtf8Block(bool more, Sink sink) {
 Progress Converter::convertBlock(bool more, Sink sink) {
   if (options_.inputPage == kUtf8Page) return convertUtf8Block(more, sink);
   std::span<const std::uint8_t> keys;
+  const std::size_t from = position_;
+  std::uint8_t rawHigh = 0;
   if (options_.inputPage == kTeXPage) {
     // Into UTF-8 a raw byte above 127 has no character, unlike the letters the
     // decoder makes: marked, it is counted as unconvertible.
-    const std::uint8_t rawHigh = options_.outputPage == kUtf8Page ? kRawTeXByte : 0;
+    rawHigh = options_.outputPage == kUtf8Page ? kRawTeXByte : 0;
     const TeXDecoded decoded =
         decodeTeX({input_.get(), fill_}, position_, more, work_.get(), rawHigh, options_.kernels);
     position_ = decoded.position;
@@ -189,6 +202,11 @@ Progress Converter::convertBlock(bool more, Sink sink) {
   } else {
     keys = {input_.get() + position_, fill_ - position_};
     position_ = fill_;
+  }
+  if (options_.findProblems) {
+    problems_.findInKeys(
+        {input_.get() + from, position_ - from},
+        isBytePage(options_.outputPage) ? tables_.fused.counts : tables_.sequences.counts, rawHigh);
   }
   if (!isBytePage(options_.outputPage)) return writeSequenceBlock(keys, sink);
   std::uint8_t* out = room(sink);
