@@ -1,16 +1,19 @@
 // The page guesser on any bytes in memory, as the whole text and as the first
 // block of a longer one: it must not crash, and its verdict must agree with
 // what the bytes are. A text with a NUL byte is binary; a text without a byte
-// above 127 and without a backslash is ascii or binary; a text named UTF-8 is
-// well-formed UTF-8 throughout; the same bytes get the same verdict again.
+// above 127, without a backslash and without tranko's TeX preamble is ascii
+// or binary; a text named UTF-8 is well-formed UTF-8 throughout; the same
+// bytes get the same verdict again.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <string_view>
 
 #include "codepages/pages.h"
 #include "codepages/utf8.h"
 #include "guess/page_guess.h"
+#include "tex/preamble.h"
 
 namespace {
 
@@ -40,7 +43,10 @@ void checkGuess(std::span<const std::uint8_t> bytes, bool complete) {
   check(!tranko::guess::guessName(guess).empty(), "a guess without a name");
   const bool nul = std::memchr(bytes.data(), 0, bytes.size()) != nullptr;
   check(!nul || guess.verdict == Verdict::Binary, "a text with a NUL byte that is not binary");
-  bool plain = true;
+  // tranko's TeX preamble (its end marker on a line of its own) makes even
+  // plain text TeX.
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  bool plain = text.find(tranko::kPreambleEndMarker) == std::string_view::npos;
   for (const std::uint8_t b : bytes) plain &= b < 0x80 && b != '\\';
   check(!plain || guess.verdict == Verdict::Ascii || guess.verdict == Verdict::Binary,
         "plain ASCII that is neither ascii nor binary");
