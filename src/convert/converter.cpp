@@ -160,7 +160,9 @@ Progress Converter::writeHead(Sink sink) {
 Progress Converter::startText(Sink sink) {
   stage_ = Stage::Blocks;
   const std::string_view head(reinterpret_cast<const char*>(input_.get()), fill_);
-  const bool inputMark = options_.inputPage == kUtf8Page && head.starts_with(kByteOrderMark);
+  // LaTeX source is UTF-8 beyond its commands, so its mark is one too.
+  const bool utf8Input = options_.inputPage == kUtf8Page || options_.inputPage == kLatexPage;
+  const bool inputMark = utf8Input && head.starts_with(kByteOrderMark);
   if (inputMark) position_ = kByteOrderMark.size();
   const bool outputMark = options_.byteOrderMark || (inputMark && options_.outputPage == kUtf8Page);
   if (outputMark && putText(sink, kByteOrderMark) != Progress::Going) return Progress::Stopped;

@@ -58,6 +58,9 @@ TEST_F(LatexE2E, LettersOfTheBytePagesAndTeXGoThroughLatex) {
             "\\quotedblbase{}\\v{c}\\textquotedblleft{} \\texteuro{}\n");
   EXPECT_EQ(convert("\\v{c}\\'{\\i} -- \\LaTeX\n", {"-i:latex", "-o:latex"}),
             "\\v{c}\\'{\\i} -- \\LaTeX\n");
+  // A byte order mark heads LaTeX source in UTF-8 as it heads UTF-8.
+  EXPECT_EQ(convert("\xEF\xBB\xBF\\v{c}\n", {"-i:latex", "-o3"}), "\xE8\n");
+  EXPECT_EQ(convert("\xEF\xBB\xBF\\v{c}\n", {"-i:latex", "-o:utf8"}), utf8(u8"\uFEFFč\n"));
 }
 
 TEST_F(LatexE2E, CharactersWithoutACommandAreOnesThePageLacks) {
