@@ -181,7 +181,9 @@ LatexRead readLatex(std::span<const std::uint8_t> input, std::size_t position, b
            : input.size();
   std::size_t i = position;
   std::size_t produced = 0;
-  while (i < input.size() && (i < stop || !mayStopAt(input, i))) {
+  // Past the stop only to finish a character and its mark, well within the lookahead.
+  const std::size_t latest = std::min(input.size(), stop + 2 * kLongestUtf8);
+  while (i < input.size() && (i < stop || (i < latest && !mayStopAt(input, i)))) {
     const std::uint8_t b = input[i];
     if (b != '\\' && b != '{') {
       out[produced++] = b;
