@@ -16,6 +16,8 @@
 // - a failed write ends the run with status 6 and its message, and the
 //   target keeps its old content; so does any other status 6; a status of 0
 //   or 5 puts the result in place;
+// - -v changes nothing but the lines it adds after the messages, and the
+//   characters it names make exactly the kernels' counts;
 // - TeX output never gives status 5 unless characters were written as
 //   something else, and starts with the preamble;
 // - with --eol, the output's line ends are all of the kind asked for;
@@ -158,6 +160,14 @@ Outcome convert(const tranko::RunSettings& settings, const std::string& text,
   outcome.counts = state.converter.counts();
 
   const bool failed = failing != 0 && writes >= failing;
+  // Through a LaTeX page -v names nothing yet: its reader and writer stand
+  // between the input and what the kernels count.
+  const bool latexPage =
+      settings.inputPage == tranko::kLatexPage || settings.outputPage == tranko::kLatexPage;
+  if (settings.verbose && !failed && !latexPage) {
+    check(state.converter.problems().counts() == outcome.counts,
+          "-v names other characters than the kernels count");
+  }
   check(outcome.status == 0 || outcome.status == 5 || outcome.status == 6, "an unknown status");
   if (failed) {
     check(outcome.status == 6, "a failed write that does not give status 6");
@@ -230,6 +240,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               fast.output == first.output && fast.message == first.message,
           "a kernel variant converts otherwise than the portable one");
   }
+
+  tranko::RunSettings verbose = settings;
+  verbose.verbose = true;
+  const Outcome named = convert(verbose, text);
+  check(named.status == first.status && named.counts == first.counts &&
+            named.output == first.output && named.message.starts_with(first.message),
+        "-v changes the conversion");
 
   if (piece > 0) {
     const Outcome streamed = convert(settings, text, 0, piece);

@@ -186,6 +186,7 @@ function render(item) {
     if (counts.nonAlphabet > 0) lines.push(text('passed', counts.nonAlphabet));
     if (counts.collisions > 0) lines.push(text('collisions', counts.collisions));
     if (counts.unconvertible > 0) lines.push(text('unconvertible', counts.unconvertible));
+    if (counts.transliterated > 0) lines.push(text('transliterated', counts.transliterated));
     status.textContent = lines.length ? lines.join(' ') : text('converted');
     status.classList.toggle('warning', code !== 0);
     item.url = URL.createObjectURL(item.result.blob);

@@ -8,6 +8,24 @@
 #include "codepages/word_bytes.h"
 
 namespace tranko {
+
+// A character the page lacks: rare, so looked up here, out of the loop.
+[[gnu::noinline]] Replacement replacementIn(const Utf8Target& target, char32_t character) {
+  const bool bytePage = target.kind == OutputKind::BytePage;
+  const auto has = [&](char32_t c) {
+    return c < 0x80 || letterOfCharacter(c) != 0 || (bytePage && target.chart.byteOf(c) != 0);
+  };
+  const auto encode = [&](char32_t c) {
+    if (c < 0x80) return target.byCode.sequences[c];
+    if (const std::uint8_t letter = letterOfCharacter(c)) return target.byCode.sequences[letter];
+    Sequence byte;
+    byte.text[0] = static_cast<char>(target.chart.byteOf(c));
+    byte.length = 1;
+    return byte;
+  };
+  return replacementOf(target.lacking, character, has, encode);
+}
+
 namespace utf8 {
 namespace {
 
@@ -37,23 +55,6 @@ struct Writer {
     waiting += length;
   }
 };
-
-// A character the page lacks: rare, so looked up here, out of the loop.
-[[gnu::noinline]] Replacement replaceLacking(const Utf8Target& target, char32_t character) {
-  const bool bytePage = target.kind == OutputKind::BytePage;
-  const auto has = [&](char32_t c) {
-    return c < 0x80 || letterOfCharacter(c) != 0 || (bytePage && target.chart.byteOf(c) != 0);
-  };
-  const auto encode = [&](char32_t c) {
-    if (c < 0x80) return target.byCode.sequences[c];
-    if (const std::uint8_t letter = letterOfCharacter(c)) return target.byCode.sequences[letter];
-    Sequence byte;
-    byte.text[0] = static_cast<char>(target.chart.byteOf(c));
-    byte.length = 1;
-    return byte;
-  };
-  return replacementOf(target.lacking, character, has, encode);
-}
 
 template <AsciiMapping mapping>
 Utf8Converted convertWith(const Utf8Target& target, std::span<const std::uint8_t> input,
@@ -115,7 +116,7 @@ Utf8Converted convertWith(const Utf8Target& target, std::span<const std::uint8_t
                    target.kind == OutputKind::BytePage ? target.chart.byteOf(character.value) : 0) {
       w.copy(&byte, 1);
     } else if (target.lacking.replaces()) {
-      const Replacement replacement = replaceLacking(target, character.value);
+      const Replacement replacement = replacementIn(target, character.value);
       w.copy(reinterpret_cast<const std::uint8_t*>(replacement.text.text.data()),
              replacement.text.length);
       counts += unpackCounts(replacement.count);

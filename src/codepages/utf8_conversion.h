@@ -27,6 +27,10 @@ struct Utf8Target {
   LackingRule lacking;        // for a character the page has not
 };
 
+// What a character the output page lacks is written as under the target's
+// rule, and its packed count.
+Replacement replacementIn(const Utf8Target& target, char32_t character);
+
 // How far one call got.
 struct Utf8Converted {
   std::size_t position = 0;  // the first input byte not converted

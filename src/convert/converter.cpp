@@ -5,6 +5,7 @@
 #include <new>
 #include <string_view>
 
+#include "codepages/byte_charts.h"
 #include "codepages/fused_conversion.h"
 #include "codepages/pages.h"
 #include "codepages/utf8.h"
@@ -44,6 +45,7 @@ void Converter::start(const ConverterOptions& options) {
   stage_ = Stage::Guess;
   if (options_.inputPage != kAutoPage) {
     buildTables();
+    startFinder();
     stage_ = Stage::Head;
   }
 }
@@ -55,6 +57,22 @@ void Converter::buildTables() {
       options_.inputPage == kLatexPage ? kUtf8Page : options_.inputPage;
   const std::uint8_t kernelOutput = latexOutput_ ? kUtf8Page : options_.outputPage;
   tables_ = buildConversionTables(kernelInput, kernelOutput, options_.passes, options_.lacking);
+  if (!latexOutput_ || kernelInput == kUtf8Page) return;
+  // What the kernels count as unconvertible goes on as a lone byte, which the
+  // LaTeX writer passes uncounted: the byte itself, as TeX output writes it,
+  // and not a replacement character that the writer would count again.
+  for (unsigned key = 0x80; key < 256; ++key) {
+    if (tables_.sequences.counts[key] != kCountUnconvertible) continue;
+    const char byte = static_cast<char>(key);
+    tables_.sequences.sequences[key] = sequenceOf({&byte, 1});
+  }
+}
+
+// The finder reads the input as the kernels do, which a LaTeX page's own
+// reader and writer stand between: with one, it finds nothing.
+void Converter::startFinder() {
+  findProblems_ = options_.findProblems && options_.inputPage != kLatexPage && !latexOutput_;
+  if (findProblems_) problems_.start(chartOf(options_.inputPage));
 }
 
 std::span<std::uint8_t> Converter::space() {
@@ -86,6 +104,7 @@ guess::Guess Converter::guessInput() {
   }
   if (options_.outputPage == kAutoPage) options_.outputPage = options_.inputPage;
   buildTables();
+  startFinder();
   return guess_;
 }
 
@@ -163,13 +182,14 @@ Progress Converter::startText(Sink sink) {
   // LaTeX source is UTF-8 beyond its commands, so its mark is one too.
   const bool utf8Input = options_.inputPage == kUtf8Page || options_.inputPage == kLatexPage;
   const bool inputMark = utf8Input && head.starts_with(kByteOrderMark);
-  if (inputMark) position_ = kByteOrderMark.size();
+  if (inputMark) position_ = kByteOrderMark.size();  // no character of the text
   const bool outputMark = options_.byteOrderMark || (inputMark && options_.outputPage == kUtf8Page);
   if (outputMark && putText(sink, kByteOrderMark) != Progress::Going) return Progress::Stopped;
   if (!options_.noPreambleSearch) {
     const std::size_t start = position_;
     if (const auto end = findPreambleEnd({input_.get() + start, fill_ - start})) {
       position_ = start + *end;
+      if (findProblems_) problems_.skip({input_.get() + start, *end});
     }
   }
   return Progress::Going;
@@ -198,6 +218,9 @@ Progress Converter::convertUtf8Block(bool more, Sink sink) {
     const Utf8Converted converted =
         convertFromUtf8(tables_.utf8, {input_.get(), fill_}, position_, more, {out, kBufferSize},
                         kFlushThreshold, options_.kernels);
+    if (findProblems_) {
+      problems_.findInUtf8(tables_.utf8, {input_.get(), fill_}, position_, converted.position);
+    }
     position_ = converted.position;
     counts_ += converted.counts;
     if (putKernelOutput(sink, out, converted.produced) != Progress::Going) {
@@ -235,10 +258,12 @@ Progress Converter::convertBlock(bool more, Sink sink) {
   if (options_.inputPage == kUtf8Page) return convertUtf8Block(more, sink);
   if (options_.inputPage == kLatexPage) return convertLatexBlock(more, sink);
   std::span<const std::uint8_t> keys;
+  const std::size_t from = position_;
+  std::uint8_t rawHigh = 0;
   if (options_.inputPage == kTeXPage) {
     // Into UTF-8 a raw byte above 127 has no character, unlike the letters the
     // decoder makes: marked, it is counted as unconvertible.
-    const std::uint8_t rawHigh = options_.outputPage == kUtf8Page ? kRawTeXByte : 0;
+    rawHigh = options_.outputPage == kUtf8Page || latexOutput_ ? kRawTeXByte : 0;
     const TeXDecoded decoded =
         decodeTeX({input_.get(), fill_}, position_, more, work_.get(), rawHigh, options_.kernels);
     position_ = decoded.position;
@@ -246,6 +271,11 @@ Progress Converter::convertBlock(bool more, Sink sink) {
   } else {
     keys = {input_.get() + position_, fill_ - position_};
     position_ = fill_;
+  }
+  if (findProblems_) {
+    problems_.findInKeys(
+        {input_.get() + from, position_ - from},
+        isBytePage(options_.outputPage) ? tables_.fused.counts : tables_.sequences.counts, rawHigh);
   }
   if (!isBytePage(options_.outputPage)) return writeSequenceBlock(keys, sink);
   std::uint8_t* out = room(sink);

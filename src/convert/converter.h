@@ -22,6 +22,7 @@
 #include "codepages/lacking.h"
 #include "codepages/line_ends.h"
 #include "convert/conversion_tables.h"
+#include "convert/problem_finder.h"
 #include "guess/page_guess.h"
 
 namespace tranko {
@@ -37,6 +38,7 @@ struct ConverterOptions {
   KernelVariant kernels = bestKernelVariant();
   LackingRule lacking;              // a character the output page lacks: -t, --fill
   LineEnd lineEnd = LineEnd::Kept;  // every line end of the output, the preamble's too
+  bool findProblems = false;        // which characters made the counts, and where (-v)
 };
 
 // Receives output; a non-zero return stops the conversion.
@@ -104,6 +106,8 @@ class Converter {
   Progress finish(Sink sink);
 
   const CharacterCounts& counts() const { return counts_; }
+  // With findProblems: the characters behind the counts.
+  const ProblemFinder& problems() const { return problems_; }
   // The input page; kAutoPage until it has been guessed.
   std::uint8_t inputPage() const { return options_.inputPage; }
   std::uint8_t outputPage() const { return options_.outputPage; }
@@ -132,6 +136,8 @@ class Converter {
   Progress convertLatexBlock(bool more, Sink sink);
   // The next stage, for `feed` and `finish`: the block is full, or the input ended.
   Progress advance(bool more, Sink sink);
+  // The finder starts once the input page is known.
+  void startFinder();
 
   std::unique_ptr<std::uint8_t[]> input_;
   std::unique_ptr<std::uint8_t[]> work_;
@@ -142,10 +148,12 @@ class Converter {
   std::size_t position_ = 0;                  // the next input byte not yet converted
 
   ConverterOptions options_;
-  bool latexOutput_ = false;  // the kernels write UTF-8, the LaTeX writer the output
+  bool latexOutput_ = false;   // the kernels write UTF-8, the LaTeX writer the output
+  bool findProblems_ = false;  // the finder runs: asked for, and no LaTeX page
   ConversionTables tables_;
   CharacterCounts counts_;
   LineEndState lineEndState_;
+  ProblemFinder problems_;
   guess::Guess guess_;
   Stage stage_ = Stage::Guess;
 };

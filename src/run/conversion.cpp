@@ -22,6 +22,7 @@
 #include "run/input.h"
 #include "run/output.h"
 #include "run/output_thread.h"
+#include "run/problem_lines.h"
 
 namespace tranko {
 namespace {
@@ -123,7 +124,16 @@ int convertFile(const RunSettings& given, RunState& state, std::ostream& out) {
              shownName(settings.temporaryPath) + " itself; rename it first.");
     return stop(state);
   }
-  state.converter.start(converterOptionsOf(settings, state.kernels));
+  ConverterOptions options = converterOptionsOf(settings, state.kernels);
+  options.findProblems = settings.verbose;
+  state.converter.start(options);
+  // The run's own lines, then with -v the characters behind them.
+  const auto report = [&](bool toStandardOutput) {
+    const int status =
+        reportCounts(state.converter.counts(), settings.outputPage, toStandardOutput, out);
+    if (settings.verbose) out << problemLines(state.converter.problems());
+    return status;
+  };
   // The guess reads the first block once the files are known to be fit, and
   // before anything is created or written.
   const auto takePages = [&] {
@@ -157,7 +167,7 @@ int convertFile(const RunSettings& given, RunState& state, std::ostream& out) {
       fileFailure(state, "Cannot write", "standard output", error);
       return stop(state);
     }
-    return reportCounts(state.converter.counts(), settings.outputPage, true, out);
+    return report(true);
   }
 
   // The result takes the target's name by a rename, which would put a plain
@@ -188,7 +198,7 @@ int convertFile(const RunSettings& given, RunState& state, std::ostream& out) {
     return stop(state);
   }
 
-  const int status = reportCounts(state.converter.counts(), settings.outputPage, false, out);
+  const int status = report(false);
   if (status == 6) return status;
   if (!putInPlace(settings, state, temporary)) return stop(state);
   return status;

@@ -70,6 +70,12 @@ TEST_F(LatexE2E, CharactersWithoutACommandAreOnesThePageLacks) {
   EXPECT_EQ(convert(input, {"-i:utf8", "-o:latex", "-t"}, 5), "\\v{c}?\n");
   EXPECT_EQ(convert(input, {"-i:utf8", "-o:latex", "--fill=[]"}, 5), "\\v{c}[]\n");
   EXPECT_EQ(convert(utf8(u8"ł„\n"), {"-i:latex", "-o:il2", "-t"}, 5), "\xB3,,\n");
+  // A byte with no character is counted once and written as it is.
+  writeFile(file("in"), "a\x81\n");
+  const testing::ToolResult raw = tranko({"-i:cp1250", "-o:latex", "in", "out"});
+  EXPECT_EQ(raw.status, 6);
+  EXPECT_NE(raw.output.find("ERROR !! 1 input character(s)"), std::string::npos) << raw.output;
+  EXPECT_EQ(readFile(file("TRANKO.#$-")), "a\x81\n");
 }
 
 // pdfLaTeX with T1 fonts typesets the output, and the text taken back from
