@@ -160,7 +160,11 @@ Outcome convert(const tranko::RunSettings& settings, const std::string& text,
   outcome.counts = state.converter.counts();
 
   const bool failed = failing != 0 && writes >= failing;
-  if (settings.verbose && !failed) {
+  // Through a LaTeX page -v names nothing yet: its reader and writer stand
+  // between the input and what the kernels count.
+  const bool latexPage =
+      settings.inputPage == tranko::kLatexPage || settings.outputPage == tranko::kLatexPage;
+  if (settings.verbose && !failed && !latexPage) {
     check(state.converter.problems().counts() == outcome.counts,
           "-v names other characters than the kernels count");
   }
@@ -282,9 +286,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::swap(back.inputPage, back.outputPage);
     back.byteOrderMark = false;  // the mark is for UTF-8 output alone
     // TeX output is read back with its preamble recognised; the text itself
-    // must hold no construct the decoder would take for a command.
+    // must hold no construct the TeX or LaTeX reader would take for a command.
     back.noCheck = !toTeX;
-    if (!toTeX || text.find_first_of("\\{") == std::string::npos) {
+    const bool commands = toTeX || settings.outputPage == tranko::kLatexPage;
+    if (!commands || text.find_first_of("\\{") == std::string::npos) {
       check(convert(back, first.output).output == text, "a result in place does not convert back");
     }
   }

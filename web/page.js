@@ -63,10 +63,10 @@ function options() {
 
 const outputPage = () => $('#output-page').value;
 
-// The first lines of the output as text: UTF-8 and TeX read as they are,
+// The first lines of the output as text: UTF-8, TeX and LaTeX read as they are,
 // the other pages through the converter back to UTF-8.
 function previewOf(head, page) {
-  const bytes = page === 'utf8' || page === 'tex' ? head : tranko.convert(head, page, 'utf8', { noPreamble: true }).bytes;
+  const bytes = page === 'utf8' || page === 'tex' || page === 'latex' ? head : tranko.convert(head, page, 'utf8', { noPreamble: true }).bytes;
   const lines = new TextDecoder().decode(bytes).replace(/^\ufeff/, '').split(/\r?\n/);
   // A cut line at the end is left out when whole ones come before it.
   if (head.length >= PREVIEW_BYTES && lines.length > 1) lines.pop();

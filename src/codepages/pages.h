@@ -24,7 +24,14 @@ inline constexpr std::uint8_t kCp1250Page = 7;
 inline constexpr std::uint8_t kMacCePage = 8;
 inline constexpr std::uint8_t kLastBytePage = kMacCePage;
 inline constexpr std::uint8_t kUtf8Page = 9;
-inline constexpr std::uint8_t kPageCount = 10;
+// LaTeX's commands, read and written through UTF-8.
+inline constexpr std::uint8_t kLatexPage = 10;
+inline constexpr std::uint8_t kPageCount = 11;
+// The pages the kernels convert; LaTeX is read and written through UTF-8.
+inline constexpr std::uint8_t kKernelPageCount = kUtf8Page + 1;
+// The pages that the guess weighs: LaTeX source reads as ASCII, so the
+// guess leaves it to the user to name.
+inline constexpr std::uint8_t kGuessedPageCount = kKernelPageCount;
 // Not a page: the input page is to be guessed from the text.
 inline constexpr std::uint8_t kAutoPage = 253;
 inline constexpr std::string_view kAutoPageName = "auto";
@@ -50,6 +57,7 @@ inline constexpr std::array<PageNames, kPageCount> kPageNames = {{
     {"Windows-1250", {"cp1250", "windows-1250"}},
     {"Mac Central European", {"macce", "mac-centraleurope"}},
     {"UTF-8", {"utf8", "utf-8"}},
+    {"LaTeX commands", {"latex"}},
 }};
 
 constexpr bool equalIgnoringCase(std::string_view a, std::string_view b) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "codepages/lacking.h"
+#include "tex/latex_writer.h"
 #include "tex/tex_sequences.h"
 
 namespace tranko {
@@ -17,6 +18,10 @@ inline constexpr std::size_t kBlockSize = 60000;
 // output of one character) that crossed it still leaves the write within a
 // block.
 inline constexpr std::size_t kFlushThreshold = kBlockSize - kLongestTeXSequence;
+
+// LaTeX output is written as soon as more than this many bytes wait, so that
+// its longest command still leaves the write within a block.
+inline constexpr std::size_t kLatexFlushThreshold = kBlockSize - kLongestLatexOutput;
 
 // A block with room for one more sequence after it and a byte to spare.
 inline constexpr std::size_t kBufferSize = kBlockSize + kLongestTeXSequence + 1;

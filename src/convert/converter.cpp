@@ -10,6 +10,8 @@
 #include "codepages/pages.h"
 #include "codepages/utf8.h"
 #include "convert/buffers.h"
+#include "tex/latex_reader.h"
+#include "tex/latex_writer.h"
 #include "tex/preamble.h"
 #include "tex/tex_decoder.h"
 #include "tex/tex_encoder.h"
@@ -29,7 +31,8 @@ bool Converter::reserve() {
     if (!*buffer) return false;
   }
   lineEnds_.reset(new (std::nothrow) std::uint8_t[kLineEndBufferSize]);
-  return lineEnds_ != nullptr;
+  staged_.reset(new (std::nothrow) std::uint8_t[kBufferSize]);
+  return lineEnds_ != nullptr && staged_ != nullptr;
 }
 
 void Converter::start(const ConverterOptions& options) {
@@ -41,15 +44,35 @@ void Converter::start(const ConverterOptions& options) {
   guess_ = {};
   stage_ = Stage::Guess;
   if (options_.inputPage != kAutoPage) {
-    tables_ = buildConversionTables(options_.inputPage, options_.outputPage, options_.passes,
-                                    options_.lacking);
+    buildTables();
     startFinder();
     stage_ = Stage::Head;
   }
 }
 
+// LaTeX output is UTF-8 to the kernels; the LaTeX writer takes it from there.
+void Converter::buildTables() {
+  latexOutput_ = options_.outputPage == kLatexPage;
+  const std::uint8_t kernelInput =
+      options_.inputPage == kLatexPage ? kUtf8Page : options_.inputPage;
+  const std::uint8_t kernelOutput = latexOutput_ ? kUtf8Page : options_.outputPage;
+  tables_ = buildConversionTables(kernelInput, kernelOutput, options_.passes, options_.lacking);
+  if (!latexOutput_ || kernelInput == kUtf8Page) return;
+  // What the kernels count as unconvertible goes on as a lone byte, which the
+  // LaTeX writer passes uncounted: the byte itself, as TeX output writes it,
+  // and not a replacement character that the writer would count again.
+  for (unsigned key = 0x80; key < 256; ++key) {
+    if (tables_.sequences.counts[key] != kCountUnconvertible) continue;
+    const char byte = static_cast<char>(key);
+    tables_.sequences.sequences[key] = sequenceOf({&byte, 1});
+  }
+}
+
+// The finder reads the input as the kernels do, which a LaTeX page's own
+// reader and writer stand between: with one, it finds nothing.
 void Converter::startFinder() {
-  if (options_.findProblems) problems_.start(chartOf(options_.inputPage));
+  findProblems_ = options_.findProblems && options_.inputPage != kLatexPage && !latexOutput_;
+  if (findProblems_) problems_.start(chartOf(options_.inputPage));
 }
 
 std::span<std::uint8_t> Converter::space() {
@@ -80,8 +103,7 @@ guess::Guess Converter::guessInput() {
       return guess_;
   }
   if (options_.outputPage == kAutoPage) options_.outputPage = options_.inputPage;
-  tables_ = buildConversionTables(options_.inputPage, options_.outputPage, options_.passes,
-                                  options_.lacking);
+  buildTables();
   startFinder();
   return guess_;
 }
@@ -120,6 +142,28 @@ Progress Converter::putLineEnds(Sink sink, std::span<const std::uint8_t> bytes) 
   return Progress::Going;
 }
 
+std::uint8_t* Converter::kernelRoom(Sink sink) const {
+  return latexOutput_ ? staged_.get() : room(sink);
+}
+
+Progress Converter::putKernelOutput(Sink sink, const std::uint8_t* out, std::size_t count) {
+  return latexOutput_ ? putLatex(sink, {out, count}) : put(sink, out, count);
+}
+
+// UTF-8 of whole characters as LaTeX, in writes of at most a block.
+Progress Converter::putLatex(Sink sink, std::span<const std::uint8_t> text) {
+  while (!text.empty()) {
+    std::uint8_t* out = room(sink);
+    if (out == nullptr) return Progress::Stopped;
+    const LatexWritten written =
+        writeLatex(text, options_.lacking, {out, kBufferSize}, kLatexFlushThreshold);
+    counts_ += written.counts;
+    text = text.subspan(written.consumed);
+    if (put(sink, out, written.produced) != Progress::Going) return Progress::Stopped;
+  }
+  return Progress::Going;
+}
+
 Progress Converter::putText(Sink sink, std::string_view text) {
   std::uint8_t* out = room(sink);
   if (out == nullptr) return Progress::Stopped;
@@ -135,7 +179,9 @@ Progress Converter::writeHead(Sink sink) {
 Progress Converter::startText(Sink sink) {
   stage_ = Stage::Blocks;
   const std::string_view head(reinterpret_cast<const char*>(input_.get()), fill_);
-  const bool inputMark = options_.inputPage == kUtf8Page && head.starts_with(kByteOrderMark);
+  // LaTeX source is UTF-8 beyond its commands, so its mark is one too.
+  const bool utf8Input = options_.inputPage == kUtf8Page || options_.inputPage == kLatexPage;
+  const bool inputMark = utf8Input && head.starts_with(kByteOrderMark);
   if (inputMark) position_ = kByteOrderMark.size();  // no character of the text
   const bool outputMark = options_.byteOrderMark || (inputMark && options_.outputPage == kUtf8Page);
   if (outputMark && putText(sink, kByteOrderMark) != Progress::Going) return Progress::Stopped;
@@ -143,7 +189,7 @@ Progress Converter::startText(Sink sink) {
     const std::size_t start = position_;
     if (const auto end = findPreambleEnd({input_.get() + start, fill_ - start})) {
       position_ = start + *end;
-      if (options_.findProblems) problems_.skip({input_.get() + start, *end});
+      if (findProblems_) problems_.skip({input_.get() + start, *end});
     }
   }
   return Progress::Going;
@@ -153,13 +199,13 @@ Progress Converter::startText(Sink sink) {
 // flush rule asks.
 Progress Converter::writeSequenceBlock(std::span<const std::uint8_t> keys, Sink sink) {
   while (!keys.empty()) {
-    std::uint8_t* out = room(sink);
+    std::uint8_t* out = kernelRoom(sink);
     if (out == nullptr) return Progress::Stopped;
     const SequencesWritten written = writeSequences(tables_.sequences, keys, {out, kBufferSize},
                                                     kFlushThreshold, options_.kernels);
     counts_ += written.counts;
     keys = keys.subspan(written.consumed);
-    if (put(sink, out, written.produced) != Progress::Going) return Progress::Stopped;
+    if (putKernelOutput(sink, out, written.produced) != Progress::Going) return Progress::Stopped;
   }
   return Progress::Going;
 }
@@ -167,19 +213,41 @@ Progress Converter::writeSequenceBlock(std::span<const std::uint8_t> keys, Sink 
 // UTF-8 input, up to the bytes it leaves for the next block.
 Progress Converter::convertUtf8Block(bool more, Sink sink) {
   for (;;) {
-    std::uint8_t* out = room(sink);
+    std::uint8_t* out = kernelRoom(sink);
     if (out == nullptr) return Progress::Stopped;
     const Utf8Converted converted =
         convertFromUtf8(tables_.utf8, {input_.get(), fill_}, position_, more, {out, kBufferSize},
                         kFlushThreshold, options_.kernels);
-    if (options_.findProblems) {
+    if (findProblems_) {
       problems_.findInUtf8(tables_.utf8, {input_.get(), fill_}, position_, converted.position);
     }
     position_ = converted.position;
     counts_ += converted.counts;
-    if (put(sink, out, converted.produced) != Progress::Going) return Progress::Stopped;
+    if (putKernelOutput(sink, out, converted.produced) != Progress::Going) {
+      return Progress::Stopped;
+    }
     if (converted.produced <= kFlushThreshold) return Progress::Going;  // the input is used up
   }
+}
+
+// LaTeX input: its commands read back into UTF-8 in the work block, which
+// then goes through the UTF-8 kernel whole.
+Progress Converter::convertLatexBlock(bool more, Sink sink) {
+  const LatexRead read = readLatex({input_.get(), fill_}, position_, more, work_.get());
+  position_ = read.position;
+  const std::span<const std::uint8_t> text(work_.get(), read.produced);
+  for (std::size_t done = 0; done < text.size();) {
+    std::uint8_t* out = kernelRoom(sink);
+    if (out == nullptr) return Progress::Stopped;
+    const Utf8Converted converted = convertFromUtf8(
+        tables_.utf8, text, done, false, {out, kBufferSize}, kFlushThreshold, options_.kernels);
+    done = converted.position;
+    counts_ += converted.counts;
+    if (putKernelOutput(sink, out, converted.produced) != Progress::Going) {
+      return Progress::Stopped;
+    }
+  }
+  return Progress::Going;
 }
 
 // One block: decode, the passes the options ask for, encode and write. The
@@ -188,13 +256,14 @@ Progress Converter::convertUtf8Block(bool more, Sink sink) {
 // TeX input is decoded into the work block first.
 Progress Converter::convertBlock(bool more, Sink sink) {
   if (options_.inputPage == kUtf8Page) return convertUtf8Block(more, sink);
+  if (options_.inputPage == kLatexPage) return convertLatexBlock(more, sink);
   std::span<const std::uint8_t> keys;
   const std::size_t from = position_;
   std::uint8_t rawHigh = 0;
   if (options_.inputPage == kTeXPage) {
     // Into UTF-8 a raw byte above 127 has no character, unlike the letters the
     // decoder makes: marked, it is counted as unconvertible.
-    rawHigh = options_.outputPage == kUtf8Page ? kRawTeXByte : 0;
+    rawHigh = options_.outputPage == kUtf8Page || latexOutput_ ? kRawTeXByte : 0;
     const TeXDecoded decoded =
         decodeTeX({input_.get(), fill_}, position_, more, work_.get(), rawHigh, options_.kernels);
     position_ = decoded.position;
@@ -203,7 +272,7 @@ Progress Converter::convertBlock(bool more, Sink sink) {
     keys = {input_.get() + position_, fill_ - position_};
     position_ = fill_;
   }
-  if (options_.findProblems) {
+  if (findProblems_) {
     problems_.findInKeys(
         {input_.get() + from, position_ - from},
         isBytePage(options_.outputPage) ? tables_.fused.counts : tables_.sequences.counts, rawHigh);

@@ -1,8 +1,8 @@
 // The streaming converter: the whole conversion of a text, fed in pieces of
 // any size, with nothing of files in it. Its output for any split of the
 // input is the output for the whole text at once; its memory is three
-// blocks, a buffer for changed line ends and the tables, whatever the
-// input's length.
+// blocks, a buffer for changed line ends, one for the UTF-8 that LaTeX
+// output is written from, and the tables, whatever the input's length.
 //
 // Input is taken in blocks, as a file is read: the converter fills a block,
 // and converts it when it is full and more input follows, or when the input
@@ -123,9 +123,17 @@ class Converter {
   Progress put(Sink sink, const std::uint8_t* out, std::size_t count);
   // Output with its line ends changed, in writes of at most a block.
   Progress putLineEnds(Sink sink, std::span<const std::uint8_t> bytes);
+  void buildTables();
   Progress putText(Sink sink, std::string_view text);
+  // Where a kernel writes a block's output: the sink's room, or the staging
+  // buffer when that is UTF-8 still to be written as LaTeX.
+  std::uint8_t* kernelRoom(Sink sink) const;
+  // A kernel's output, from kernelRoom.
+  Progress putKernelOutput(Sink sink, const std::uint8_t* out, std::size_t count);
+  Progress putLatex(Sink sink, std::span<const std::uint8_t> text);
   Progress writeSequenceBlock(std::span<const std::uint8_t> keys, Sink sink);
   Progress convertUtf8Block(bool more, Sink sink);
+  Progress convertLatexBlock(bool more, Sink sink);
   // The next stage, for `feed` and `finish`: the block is full, or the input ended.
   Progress advance(bool more, Sink sink);
   // The finder starts once the input page is known.
@@ -135,10 +143,13 @@ class Converter {
   std::unique_ptr<std::uint8_t[]> work_;
   std::unique_ptr<std::uint8_t[]> output_;
   std::unique_ptr<std::uint8_t[]> lineEnds_;  // output with its line ends changed
+  std::unique_ptr<std::uint8_t[]> staged_;    // UTF-8 to be written as LaTeX
   std::size_t fill_ = 0;                      // valid bytes in the input block
   std::size_t position_ = 0;                  // the next input byte not yet converted
 
   ConverterOptions options_;
+  bool latexOutput_ = false;   // the kernels write UTF-8, the LaTeX writer the output
+  bool findProblems_ = false;  // the finder runs: asked for, and no LaTeX page
   ConversionTables tables_;
   CharacterCounts counts_;
   LineEndState lineEndState_;

@@ -45,7 +45,7 @@ constexpr Score kUtf8SequenceWeight = bits(4);
 constexpr Score kRuledOut = std::numeric_limits<Score>::min() / 4;
 
 // Which page names a group of pages that read the text alike.
-constexpr std::array<std::uint8_t, kPageCount> kPreference = {
+constexpr std::array<std::uint8_t, kGuessedPageCount> kPreference = {
     kTeXPage,    kUtf8Page,      kIsoLatin2Page, kCp1250Page, kPcLatin2Page,
     kIbm852Page, kKamenickyPage, kKoi8Page,      kCorkPage,   kMacCePage};
 
@@ -257,8 +257,8 @@ struct Reading {
   }
 };
 
-using PageScores = std::array<Score, kPageCount>;
-using PageHashes = std::array<std::uint64_t, kPageCount>;
+using PageScores = std::array<Score, kGuessedPageCount>;
+using PageHashes = std::array<std::uint64_t, kGuessedPageCount>;
 
 std::uint8_t bestOf(const PageScores& scores) {
   std::uint8_t best = kPreference.front();
@@ -296,7 +296,7 @@ struct Evidence {
   // How far each page's reading falls behind in the segments that a reading
   // other than its own wins with confidence.
   PageScores lost{};
-  std::array<bool, kPageCount> plausible{};
+  std::array<bool, kGuessedPageCount> plausible{};
   bool high = false;              // a byte above 127 occurs
   std::size_t malformedUtf8 = 0;  // bytes that are no UTF-8
   std::size_t utf8Letters = 0;    // letters of the alphabet above ASCII in UTF-8
@@ -317,12 +317,12 @@ void countUtf8(const std::vector<char32_t>& characters, Evidence& evidence) {
 Evidence weigh(std::span<const std::uint8_t> text) {
   Evidence evidence;
   evidence.hashes.fill(kHashStart);
-  std::array<Reading, kPageCount> readings;
+  std::array<Reading, kGuessedPageCount> readings;
   ReadingBuffers buffers;
   forEachSegment(text, [&](std::span<const std::uint8_t> segment) {
     PageScores gained;
     PageHashes hashes;
-    for (std::uint8_t page = 0; page < kPageCount; ++page) {
+    for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
       Reading& reading = readings[page];
       const auto before = reading.scores;
       readAs(page, segment, buffers);
@@ -342,14 +342,14 @@ Evidence weigh(std::span<const std::uint8_t> text) {
     }
     for (const std::uint8_t b : segment) evidence.high |= b >= 0x80;
     const std::uint8_t winner = bestOf(gained);
-    for (std::uint8_t page = 0; page < kPageCount; ++page) {
+    for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
       if (hashes[page] != hashes[winner] && gained[winner] - gained[page] < kSegmentMargin) return;
     }
-    for (std::uint8_t page = 0; page < kPageCount; ++page) {
+    for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
       if (hashes[page] != hashes[winner]) evidence.lost[page] += gained[winner] - gained[page];
     }
   });
-  for (std::uint8_t page = 0; page < kPageCount; ++page) {
+  for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
     readings[page].finish();
     readings[page].endSegment();
     evidence.plausible[page] = readings[page].plausible();
@@ -411,7 +411,7 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
     }
   }
   if (evidence.lost[best] >= kMixedEvidence) return {Verdict::Mixed};
-  for (std::uint8_t page = 0; page < kPageCount; ++page) {
+  for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
     if (evidence.hashes[page] != bestHash && evidence.totals[page] != kRuledOut &&
         evidence.totals[best] - evidence.totals[page] < kConfidentMargin) {
       return {Verdict::Unknown};

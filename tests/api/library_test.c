@@ -209,7 +209,7 @@ static void compare(const struct bytes* text, const char* from, const char* to, 
 }
 
 static const char* const pages[] = {"tex", "kam",  "pc2",    "il2",   "koi8",
-                                    "5",   "cork", "cp1250", "macce", "utf8"};
+                                    "5",   "cork", "cp1250", "macce", "utf8", "latex"};
 enum { kPages = sizeof pages / sizeof *pages };
 
 /* With every option set, or with those of -n and -b alone (`few`). */

@@ -45,8 +45,9 @@ TEST(ProblemFinder, NamesExactlyWhatTheKernelsCount) {
   both.nearest = true;
   Converter converter;
   ASSERT_TRUE(converter.reserve());
-  for (std::uint8_t from = 0; from < kPageCount; ++from) {
-    for (std::uint8_t to = 0; to < kPageCount; ++to) {
+  // The pages the kernels convert: through a LaTeX page the finder finds nothing.
+  for (std::uint8_t from = 0; from < kKernelPageCount; ++from) {
+    for (std::uint8_t to = 0; to < kKernelPageCount; ++to) {
       for (const LackingRule& lacking : {LackingRule{}, fill, nearest, both}) {
         SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to) + ", rule " +
                      std::to_string(lacking.nearest) + std::to_string(lacking.fill));

@@ -27,11 +27,11 @@ using reference::randomText;
 using testing::readFile;
 using testing::writeFile;
 
-// Every page pair with every set of the options u, l and a.
+// Every page pair the kernels convert, with every set of the options u, l and a.
 std::vector<RunSettings> everyConversion() {
   std::vector<RunSettings> all;
-  for (int inputPage = 0; inputPage < kPageCount; ++inputPage) {
-    for (int outputPage = 0; outputPage < kPageCount; ++outputPage) {
+  for (int inputPage = 0; inputPage < kKernelPageCount; ++inputPage) {
+    for (int outputPage = 0; outputPage < kKernelPageCount; ++outputPage) {
       for (int options = 0; options < 8; ++options) {
         RunSettings settings;
         settings.inputPage = static_cast<std::uint8_t>(inputPage);

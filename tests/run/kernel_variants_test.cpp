@@ -57,8 +57,8 @@ struct Conversion {
 
 std::vector<Conversion> everyConversion() {
   std::vector<Conversion> all;
-  for (std::uint8_t in = 0; in < kPageCount; ++in) {
-    for (std::uint8_t out = 0; out < kPageCount; ++out) {
+  for (std::uint8_t in = 0; in < kKernelPageCount; ++in) {
+    for (std::uint8_t out = 0; out < kKernelPageCount; ++out) {
       for (int options = 0; options < 8; ++options) {
         all.push_back(
             {in,
@@ -137,7 +137,7 @@ TEST_F(KernelVariantsTest, SequenceWriter) {
 }
 
 TEST_F(KernelVariantsTest, Utf8Input) {
-  for (std::uint8_t outputPage = 0; outputPage < kPageCount; ++outputPage) {
+  for (std::uint8_t outputPage = 0; outputPage < kKernelPageCount; ++outputPage) {
     for (const Passes passes : {Passes{}, Passes{.upper = true, .alphabet = true}}) {
       for (const LackingRule& rule : lackingRules()) {
         const ConversionTables tables = buildConversionTables(kUtf8Page, outputPage, passes, rule);

@@ -12,7 +12,7 @@ import { inParallel, programConvert, programConvertAll, programGuess, sourceDir,
 const { load } = await import(pathToFileURL(path.join(webDir, 'tranko-api.mjs')).href);
 const tranko = await load();
 
-const PAGES = ['tex', 'kam', 'pc2', 'il2', 'koi8', '5', 'cork', 'cp1250', 'macce', 'utf8'];
+const PAGES = ['tex', 'kam', 'pc2', 'il2', 'koi8', '5', 'cork', 'cp1250', 'macce', 'utf8', 'latex'];
 const OPTIONS = ['upper', 'lower', 'ascii', 'noPreamble', 'bom'];
 
 // Every set of options the output page takes: the byte order mark only with UTF-8.

@@ -1,0 +1,81 @@
+#include "tex/latex_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "codepages/latex_command_table.h"
+#include "codepages/utf8.h"
+
+namespace tranko {
+namespace {
+
+std::string read(const std::string& text, std::size_t position = 0, bool more = false,
+                 std::size_t* end = nullptr) {
+  std::vector<std::uint8_t> out(text.size());
+  const LatexRead result =
+      readLatex({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, position, more,
+                out.data());
+  if (end != nullptr) *end = result.position;
+  return {out.begin(), out.begin() + static_cast<std::ptrdiff_t>(result.produced)};
+}
+
+std::string utf8(std::u8string_view text) {
+  return {text.begin(), text.end()};
+}
+
+TEST(LatexReaderTest, ReadsTheFormsPeopleWrite) {
+  struct Case {
+    std::string latex;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"\\'a \\'{a} {\\'a} \\' a \\'A", utf8(u8"á á á á Á")},
+      {"\\v c \\v{c}\\v{C} {\\v z}", utf8(u8"č čČ ž")},
+      {"\\r{u} \\r u \\r{U}", utf8(u8"ů ů Ů")},
+      {"\\'\\i, \\'{\\i}, {\\'\\i}, \\\"{\\i}", utf8(u8"í, í, í, ï")},
+      {"\\ss, \\ss{}, {\\ss}, \\ss{}e, \\ss e", utf8(u8"ß, ß, ß, ße, ße")},  // TeX eats the space
+      {"\\l{} \\L{} \\l, \\o{}\\O{} \\ae{}\\AE{}", utf8(u8"ł Ł ł, øØ æÆ")},
+      {"\\H{o} \\H o \\k{a} \\c{c} \\`a \\~n \\aa{} \\AA", utf8(u8"ő ő ą ç à ñ å Å")},
+      {"\\quotedblbase{}x\\textquotedblleft{} \\textendash{} \\texteuro", utf8(u8"„x“ – €")},
+      {"\\={\\AE} \\textcommabelow{s} \\nobreakspace{}", utf8(u8"Ǣ ș \u00A0")},
+      // Everything else stays as it is.
+      {"-- --- \\LaTeX{} \\emph{x} $\\alpha$ \\\\ \\% 100\\,\\%", ""},
+      {"\\\\'a \\textbf{\\v{c}} \\v{x} \\'{ab} \\ssx \\v",
+       utf8(u8"\\\\'a \\textbf{č} \\v{x} \\'{ab} \\ssx \\v")},
+      {"{\\bf x} {\\'a", utf8(u8"{\\bf x} {á")},
+      {utf8(u8"už čtu \\'a"), utf8(u8"už čtu á")},  // UTF-8 in the source stays
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read(c.latex), c.text.empty() ? c.latex : c.text) << c.latex;
+  }
+}
+
+// Every command of the table that reads back, in the form the table writes.
+TEST(LatexReaderTest, ReadsEveryCommandOfTheTable) {
+  for (const LatexCommand& entry : kLatexCommands) {
+    if (!entry.readsBack) continue;
+    const Sequence character = utf8Sequence(entry.character);
+    EXPECT_EQ(read(std::string(entry.command) + "x"), std::string(character.view()) + "x")
+        << entry.command;
+  }
+}
+
+// Wherever the input ends while more follows, the reader leaves enough for
+// the next call to read what it would have read at once.
+TEST(LatexReaderTest, AnyCutGivesTheWholeReading) {
+  std::string text;
+  while (text.size() < 700)
+    text += utf8(u8"\\v c\\' a {\\'\\i}\\ss    x\\textendash{}\\v{\\i}ů\\emph{y} ");
+  const std::string whole = read(text);
+  for (std::size_t cut = kLatexLookahead; cut <= text.size(); ++cut) {
+    std::size_t end = 0;
+    const std::string first = read(text.substr(0, cut), 0, true, &end);
+    ASSERT_LE(end, cut);
+    ASSERT_EQ(first + read(text, end), whole) << cut;
+  }
+}
+
+}  // namespace
+}  // namespace tranko
