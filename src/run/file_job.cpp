@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "cli/paths.h"
+#include "cli/shown_name.h"
 #include "codepages/pages.h"
 #include "convert/buffers.h"
 #include "guess/page_guess.h"
@@ -153,7 +154,8 @@ FileResult& Job::run(std::uint64_t number) {
   ComparingSink sink{.state = state, .original = input.fd, .write = !context.archive.dryRun};
   if (sink.write) {
     if (const int error = makeDirectories(directoryPart(target)); error != 0) {
-      return fail(6, "cannot make the directory for " + target + ": " + std::strerror(error));
+      return fail(
+          6, "cannot make the directory for " + shownName(target) + ": " + std::strerror(error));
     }
     temporary = temporaryPathFor(target, number);
     FileIdentity identity;
@@ -191,10 +193,11 @@ FileResult& Job::run(std::uint64_t number) {
   if (::futimens(temporaryFd, times) != 0) return fail(6, std::strerror(errno));
   if (const int error = finishTemporary(temporaryFd, before.st_mode & 07777); error != 0) {
     result.diskFull = isDiskFull(error);
-    return fail(6, "cannot write " + temporary + ": " + reasonText(error));
+    return fail(6, "cannot write " + shownName(temporary) + ": " + reasonText(error));
   }
   if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    return fail(6, "cannot rename the result to " + target + ": " + std::strerror(errno));
+    return fail(6,
+                "cannot rename the result to " + shownName(target) + ": " + std::strerror(errno));
   }
   temporary.clear();
   syncDirectoryOf(target);
