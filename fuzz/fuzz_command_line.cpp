@@ -243,15 +243,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (snapshot() != before) violated("a request changed the files", args);
     return 0;
   }
+  // A guessed page is named before anything else.
+  const bool named = message.rfind("Input page: ", 0) == 0;
+  const std::string rest = named ? message.substr(message.find("\r\n") + 2) : message;
   switch (status) {
     case 0:
-      if (!message.empty()) violated("a message on success", args);
+      if (!rest.empty()) violated("a message on success", args);
       break;
     case 1:
     case 2:
     case 3:
+      // A page that cannot be guessed stops the run as a usage error does,
+      // with its line.
       if (message != tranko::usageScreen() &&
-          !(status == 3 && message.rfind("Cannot open input file ", 0) == 0)) {
+          !(status == 3 && message.rfind("Cannot open input file ", 0) == 0) &&
+          !(status == 2 && message.rfind("Cannot guess the page of ", 0) == 0)) {
         violated("status " + std::to_string(status) + " with the message " + message, args);
       }
       if (snapshot() != before) violated("a usage error changed the files", args);
