@@ -12,15 +12,12 @@ namespace tranko {
 namespace {
 
 using testing::readFile;
+using testing::utf8;
 using testing::writeFile;
 
 using LatexE2E = testing::ToolTest;
 
 const std::string kData = TRANKO_TEST_DATA;
-
-std::string utf8(std::u8string_view text) {
-  return {text.begin(), text.end()};
-}
 
 const std::string kSample = utf8(
     u8"Příliš žluťoučký kůň úpěl ďábelské ódy. Ďatľov, ôsmy, mäso, Ĺudo, ŕ.\n"

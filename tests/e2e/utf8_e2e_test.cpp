@@ -13,6 +13,8 @@
 namespace tranko {
 namespace {
 
+using testing::utf8;
+
 using testing::bytes;
 using testing::exists;
 using testing::readFile;
@@ -25,10 +27,6 @@ const std::string kTeX(kPreamble);
 const std::string kMark = "\xEF\xBB\xBF";
 const std::string kReplacement = "\xEF\xBF\xBD";
 const std::string kTemporary = "TRANKO.#$-";
-
-std::string utf8(std::u8string_view text) {
-  return std::string(text.begin(), text.end());
-}
 
 // The 44 letters in the order of page 1, whose bytes are 0x80 to 0xAB.
 const std::string kLetters = utf8(u8"ČüéďäĎŤčěĚĹÍľĺÄÁÉžŽôöÓůÚýÖÜŠĽÝŘťáíóúňŇŮÔšřŕŔ");

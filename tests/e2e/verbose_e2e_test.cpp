@@ -15,21 +15,13 @@
 namespace tranko {
 namespace {
 
+using testing::argsOf;
+using testing::utf8;
+
 using testing::readFile;
 using testing::writeFile;
 
 using VerboseE2E = testing::ToolTest;
-
-std::string utf8(std::u8string_view text) {
-  return std::string(text.begin(), text.end());
-}
-
-std::vector<std::string> argsOf(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> args;
-  for (std::string arg; in >> arg;) args.push_back(arg);
-  return args;
-}
 
 TEST_F(VerboseE2E, ALineForEveryKindAfterTheRunsOwnLines) {
   struct Case {

@@ -197,4 +197,15 @@ std::string bytes(std::initializer_list<int> values) {
   return result;
 }
 
+std::string utf8(std::u8string_view text) {
+  return std::string(text.begin(), text.end());
+}
+
+std::vector<std::string> argsOf(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> args;
+  for (std::string arg; in >> arg;) args.push_back(arg);
+  return args;
+}
+
 }  // namespace tranko::testing

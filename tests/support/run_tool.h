@@ -84,4 +84,10 @@ bool exists(const std::string& path);  // any entry, a dangling link included
 // Bytes from a list of values, for writing fixtures as codes.
 std::string bytes(std::initializer_list<int> values);
 
+// The bytes of a UTF-8 literal (u8"..."), as a std::string.
+std::string utf8(std::u8string_view text);
+
+// A command line as a test writes it, split at its blanks.
+std::vector<std::string> argsOf(const std::string& line);
+
 }  // namespace tranko::testing

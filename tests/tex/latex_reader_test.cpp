@@ -7,10 +7,12 @@
 
 #include "codepages/latex_command_table.h"
 #include "codepages/utf8.h"
+#include "support/run_tool.h"
 
 namespace tranko {
 namespace {
 
+using testing::utf8;
 std::string read(const std::string& text, std::size_t position = 0, bool more = false,
                  std::size_t* end = nullptr) {
   std::vector<std::uint8_t> out(text.size());
@@ -19,10 +21,6 @@ std::string read(const std::string& text, std::size_t position = 0, bool more = 
                 out.data());
   if (end != nullptr) *end = result.position;
   return {out.begin(), out.begin() + static_cast<std::ptrdiff_t>(result.produced)};
-}
-
-std::string utf8(std::u8string_view text) {
-  return {text.begin(), text.end()};
 }
 
 TEST(LatexReaderTest, ReadsTheFormsPeopleWrite) {
