@@ -74,8 +74,8 @@ namespace {
 
 // The thread that writes while the run converts, where a second processor
 // can run it.
-Overlap* overlapOf(Overlap& threads) {
-  return Overlap::worthIt() ? &threads : nullptr;
+Overlap* overlapOf(const RunState& state, Overlap& threads) {
+  return state.overlap && Overlap::worthIt() ? &threads : nullptr;
 }
 
 // Gives the result the target's name in one step: rename replaces an existing
@@ -159,7 +159,8 @@ int convertFile(const RunSettings& given, RunState& state, std::ostream& out) {
       return stop(state);
     }
     Overlap overlap(state);
-    if (!takePages() || !convertInput(settings, state, outputSink(state), overlapOf(overlap))) {
+    if (!takePages() ||
+        !convertInput(settings, state, outputSink(state), overlapOf(state, overlap))) {
       return stop(state);
     }
     closeFile(state.inputFile);
@@ -187,7 +188,8 @@ int convertFile(const RunSettings& given, RunState& state, std::ostream& out) {
   }
 
   Overlap overlap(state);
-  if (!convertInput(settings, state, outputSink(state), overlapOf(overlap))) return stop(state);
+  if (!convertInput(settings, state, outputSink(state), overlapOf(state, overlap)))
+    return stop(state);
 
   if (int error = closeFile(state.inputFile); error != 0) {
     fileFailure(state, "Cannot close input file", shownName(settings.inputName), error);

@@ -39,6 +39,10 @@ struct RunState {
   // test asks for another.
   KernelVariant kernels = bestKernelVariant();
 
+  // Whether the run may read ahead and write behind in threads of its own
+  // (a test turns it off to compare).
+  bool overlap = true;
+
   int inputFile = -1;
   int temporaryFile = -1;  // the temporary file, or standard output
   // Where the output goes when it is set; otherwise to the temporary file. A

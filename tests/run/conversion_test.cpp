@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "convert/buffers.h"
 #include "run/input.h"
@@ -73,6 +76,56 @@ TEST(ReadBlockTest, AnInputShorterThanItsSizeIsAReadFailure) {
   EXPECT_EQ(run.state.failure.status, 6);
   EXPECT_EQ(run.state.failure.message,
             "Cannot read input file a.txt: the file ended before its size was read");
+}
+
+// The sizes of the writes a stream's conversion makes, with the threads that
+// read ahead and write behind or without them.
+std::vector<std::size_t> writesOf(std::uint8_t inputPage, std::uint8_t outputPage,
+                                  const std::string& text, bool overlap) {
+  RunState state;
+  EXPECT_TRUE(reserveBuffers(state));
+  state.overlap = overlap;
+  std::size_t delivered = 0;
+  state.read = [&](std::span<std::uint8_t> into) -> ssize_t {
+    const std::size_t n = std::min({std::size_t{7000}, into.size(), text.size() - delivered});
+    std::memcpy(into.data(), text.data() + delivered, n);
+    delivered += n;
+    return static_cast<ssize_t>(n);
+  };
+  std::vector<std::size_t> sizes;
+  state.write = [&](std::span<const std::uint8_t> bytes) -> ssize_t {
+    sizes.push_back(bytes.size());
+    return static_cast<ssize_t>(bytes.size());
+  };
+  RunSettings settings;
+  settings.inputName = settings.outputName = kStandardStream;
+  settings.inputPage = inputPage;
+  settings.outputPage = outputPage;
+  std::ostringstream messages;
+  convertFile(settings, state, messages);
+  return sizes;
+}
+
+TEST(OverlapTest, AStreamIsWrittenInTheSameWritesWithTheThreadsAsWithout) {
+  std::string text;
+  for (int i = 0; text.size() < 200000; ++i) {
+    text += i % 7 == 0 ? "\\v{c}\xE8\r\n" : "Zelen\xE1 louka \xBE\xEDzniv\xE1 ";
+  }
+  const struct {
+    std::uint8_t from, to;
+  } pairs[] = {{kIsoLatin2Page, kPcLatin2Page},
+               {kIsoLatin2Page, kUtf8Page},
+               {kIsoLatin2Page, kTeXPage},
+               {kTeXPage, kUtf8Page}};
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(std::to_string(pair.from) + " to " + std::to_string(pair.to));
+    const std::vector<std::size_t> alone = writesOf(pair.from, pair.to, text, false);
+    EXPECT_EQ(writesOf(pair.from, pair.to, text, true), alone);
+    if (pair.to == kPcLatin2Page) {
+      EXPECT_EQ(alone, (std::vector<std::size_t>{kBlockSize, kBlockSize, kBlockSize,
+                                                 text.size() - 3 * kBlockSize}));
+    }
+  }
 }
 
 TEST(ReportCountsTest, CountsAboveThirtyTwoBitsArePrintedInFull) {
