@@ -258,9 +258,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool toTeX = settings.outputPage == tranko::kTeXPage;
   const std::size_t head = (toTeX ? withLineEnds(tranko::kPreamble, settings.lineEnd).size() : 0) +
                            (settings.byteOrderMark ? tranko::kByteOrderMark.size() : 0);
-  // A byte order mark counts only at the very start of UTF-8 input.
+  // A byte order mark counts only at the very start of UTF-8 and LaTeX input.
   const bool markFirst =
-      settings.inputPage == tranko::kUtf8Page && text.starts_with(tranko::kByteOrderMark);
+      (settings.inputPage == tranko::kUtf8Page || settings.inputPage == tranko::kLatexPage) &&
+      text.starts_with(tranko::kByteOrderMark);
   if (settings.noCheck && !markFirst) {
     // The padding has no backslash, so it ends no construct of the text; no
     // option changes it. It puts the end of the first block `cut` bytes into
