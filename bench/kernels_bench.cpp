@@ -16,6 +16,7 @@
 #include "codepages/fused_conversion.h"
 #include "convert/buffers.h"
 #include "convert/conversion_tables.h"
+#include "guess/page_guess.h"
 #include "reference/reference_kernels.h"
 #include "tex/tex_decoder.h"
 #include "tex/tex_encoder.h"
@@ -156,6 +157,18 @@ void Copy(benchmark::State& bench) {
   setBytes(bench, block.size());
 }
 BENCHMARK(Copy);
+
+// The guess of an unknown page from the first 60 000 bytes, as --guess and
+// -i:auto read them: every candidate page's reading, scored.
+void GuessPage(benchmark::State& bench) {
+  const auto sample = bytesOf(byteBlock()).first(60000);
+  for (auto _ : bench) {
+    const guess::Guess guess = guess::guessPage(sample, false);
+    benchmark::DoNotOptimize(guess);
+  }
+  setBytes(bench, sample.size());
+}
+BENCHMARK(GuessPage)->Unit(benchmark::kMillisecond);
 
 // The fused kernels the run uses for a byte input page: one lookup per byte
 // from the input buffer straight to the output, with the options folded in.

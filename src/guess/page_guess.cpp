@@ -151,6 +151,76 @@ bool correctsPair(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
   return ((kTripleClassBits >> a | kTripleClassBits >> b | kTripleClassBits >> c) & 1) != 0;
 }
 
+// The word models' tables with the languages side by side, padded to eight so
+// that one character's scores in all of them are added at once.
+constexpr std::size_t kWordModelCount = 8;
+static_assert(kWordModels.size() <= kWordModelCount);
+using WordScores = std::array<std::int32_t, kWordModelCount>;
+constexpr auto kWordPairScores = [] {
+  std::array<std::array<std::array<std::int16_t, kWordModelCount>, kClassCount>, kClassCount>
+      table{};
+  for (std::size_t a = 0; a < kClassCount; ++a) {
+    for (std::size_t b = 0; b < kClassCount; ++b) {
+      for (std::size_t m = 0; m < kWordModels.size(); ++m)
+        table[a][b][m] = kWordModels[m].pairs[a][b];
+    }
+  }
+  return table;
+}();
+
+constexpr auto kForeignLetterScores = [] {
+  std::array<std::array<std::int16_t, kWordModelCount>, kForeignLetters.size() + 1> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    for (std::size_t m = 0; m < kWordModels.size(); ++m) {
+      table[i][m] = kWordModels[m].foreignLetters[i];
+    }
+  }
+  return table;
+}();
+
+// Where a foreign letter stands in kForeignLetters, or its size for one not there.
+std::size_t foreignLetterIndex(char32_t c) {
+  const auto found = std::lower_bound(kForeignLetters.begin(), kForeignLetters.end(), c);
+  return found != kForeignLetters.end() && *found == c
+             ? static_cast<std::size_t>(found - kForeignLetters.begin())
+             : kForeignLetters.size();
+}
+
+// The words of a reading scored in each language of the word models, those
+// with characters above ASCII, where pages differ, weighing more: which
+// language the reading is in. Words end at ASCII blanks and line ends, so
+// that every page's reading has the same words.
+struct WordTally {
+  WordScores totals{};
+  WordScores word{};
+  bool high = false;  // the word so far holds a character above ASCII
+
+  void take(std::uint8_t previous, std::uint8_t current, char32_t c) {
+    const auto& pairs = kWordPairScores[previous][current];
+    for (std::size_t m = 0; m < kWordModelCount; ++m) word[m] += pairs[m];
+    if (current == kForeignLetterClass) {
+      const auto& letters = kForeignLetterScores[foreignLetterIndex(c)];
+      for (std::size_t m = 0; m < kWordModelCount; ++m) word[m] += letters[m];
+    }
+    if (c < 0x80 && kWordEnds[current]) {
+      const std::int32_t weight = high ? kHighWordWeight : 1;
+      for (std::size_t m = 0; m < kWordModelCount; ++m) totals[m] += word[m] * weight;
+      word.fill(0);
+      high = false;
+    } else {
+      high |= c >= 0x80;
+    }
+  }
+
+  Score ours() const {
+    return *std::max_element(totals.begin(), totals.begin() + kOurLanguageCount);
+  }
+  Score others() const {
+    return *std::max_element(totals.begin() + kOurLanguageCount,
+                             totals.begin() + kWordModels.size());
+  }
+};
+
 // One candidate page's reading of the text so far.
 struct Reading {
   using LanguageScores = std::array<Score, kLanguageCount>;
@@ -178,6 +248,7 @@ struct Reading {
   std::uint8_t previousClass = kSpaceClass;
   std::uint8_t classBefore = kSpaceClass;  // the one before the previous character
   std::uint8_t caseContext = 0;            // the start of the text
+  WordTally words;
 
   void take(char32_t c) {
     const std::uint8_t packed = c == kNoCharacter ? kInvalidKind : packedKind(c);
@@ -203,6 +274,7 @@ struct Reading {
       if (lastHigh) pendingBefore[m] = pendingLast[m] + pair + correction;
       if (high) pendingLast[m] = pair + correction + letterCase;
     }
+    words.take(previousClass, kind.characterClass, c);
     beforeHigh = lastHigh;
     lastHigh = high;
     highCount += high;
@@ -218,6 +290,7 @@ struct Reading {
       if (lastHigh) settle(m, pendingLast[m]);
     }
     beforeHigh = lastHigh = false;
+    words.take(previousClass, kLineEndClass, U'\n');
   }
 
   // Ends a segment: its characters count in the language they read best in.
@@ -297,6 +370,10 @@ struct Evidence {
   // other than its own wins with confidence.
   PageScores lost{};
   std::array<bool, kGuessedPageCount> plausible{};
+  // The words of each page's reading in Czech or Slovak and in the other
+  // language they read best in.
+  PageScores ourWords{};
+  PageScores otherWords{};
   bool high = false;              // a byte above 127 occurs
   std::size_t malformedUtf8 = 0;  // bytes that are no UTF-8
   std::size_t utf8Letters = 0;    // letters of the alphabet above ASCII in UTF-8
@@ -353,6 +430,8 @@ Evidence weigh(std::span<const std::uint8_t> text) {
     readings[page].finish();
     readings[page].endSegment();
     evidence.plausible[page] = readings[page].plausible();
+    evidence.ourWords[page] = readings[page].words.ours();
+    evidence.otherWords[page] = readings[page].words.others();
   }
   return evidence;
 }
@@ -426,6 +505,15 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
   }
   // A reading that is merely the best of bad ones names no page.
   if (!evidence.plausible[best]) return {Verdict::Unknown};
+  // Text that reads better in another language, in any page, than in Czech or
+  // Slovak in the best page names none: the best of the pages that know no
+  // such language would read it wrong.
+  Score otherWords = std::numeric_limits<Score>::min();
+  for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
+    if (evidence.totals[page] != kRuledOut)
+      otherWords = std::max(otherWords, evidence.otherWords[page]);
+  }
+  if (otherWords - evidence.ourWords[best] > kOtherLanguageMargin) return {Verdict::Unknown};
   return {Verdict::Page, best};
 }
 

@@ -165,6 +165,16 @@ TEST_F(GuessE2E, NoTextMalformedUtf8AndForeignTextGetNoPage) {
        "unknown", kUnknownReason},
       {"polish", inPage("Zażółć gęślą jaźń. Pchnąć w tę łódź jeża lub ośm skrzyń fig.\n", "il2"),
        "unknown", kUnknownReason},
+      // Texts with a letter or two above ASCII that a page without the
+      // language's letters reads as plausible Czech: Mac CE's "š" for "ä",
+      // "ú" for "ś", "ů" for "ó".
+      {"german, one letter", "anderen Ger\xE4t als der Parameter befinden\n", "unknown",
+       kUnknownReason},
+      {"polish, one letter",
+       "na standardowe wyj\x9C"
+       "cie z numerami linii.\n",
+       "unknown", kUnknownReason},
+      {"hungarian, one letter", "az utols\xF3 rendszer\n", "unknown", kUnknownReason},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -84,7 +84,8 @@ TEST(GuessPage, VerdictsThatTheStructureDecides) {
 
 // Short texts whose pages differ in a letter or two, where the neighbours of
 // the letter and its case decide: page 5 reads "\xA6" as "ž" where page 2
-// reads "Ž", and ISO 8859-2 reads Windows-1250's "ľ" as "ž".
+// reads "Ž", ISO 8859-2 reads Windows-1250's "ľ" as "ž", and ISO 8859-2
+// reads the "á" of pages 1, 2 and 5 as a no-break space inside a word.
 TEST(GuessPage, ShortTextsThatOneLetterTellsApart) {
   struct Row {
     std::string text;
@@ -100,6 +101,9 @@ TEST(GuessPage, ShortTextsThatOneLetterTellsApart) {
       {"Nov\xE1 tabu\xBEka obsahuje \xFA"
        "daje.\n",
        "cp1250"},
+      {"n\xA0sledkem nedostatku pohybu sl\xA0"
+       "bne.\n",
+       "pc2"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
@@ -125,6 +129,18 @@ TEST(GuessPage, CzechAndSlovakInOneText) {
       "ala hmla. Chodn\xEDk st\xFApal pomaly cez kosodrevinu a vzduch vo\xF2"
       "al\x0D\n"
       "\xBEivicou a mokrou tr\xE1vou. Okolo poludnia sme do\xB9li na sala\xB9, kde n\xE1s\x0D\n";
+  EXPECT_EQ(guessName(guessPage(spanOf(text), true)), "il2");
+}
+
+// Lines of English in a Czech text (a message, a command's description) are
+// no text in another language: the words with letters above ASCII are Czech.
+TEST(GuessPage, CzechWithLinesOfEnglish) {
+  const std::string text =
+      "Program p\xF8\x65v\xE1\x64\xED text mezi k\xF3\x64ov\xFDmi str\xE1nkami.\n"
+      "This program converts text between code pages. It reads the input file and\n"
+      "writes the converted text to the output file, or to the standard output.\n"
+      "The options are described in the manual page, with the usual examples.\n"
+      "Po p\xF8\x65vodu zkontrolujte v\xFDsledek.\n";
   EXPECT_EQ(guessName(guessPage(spanOf(text), true)), "il2");
 }
 

@@ -12,6 +12,12 @@ to the held-out part when the CRC-32 of its text is divisible by 5, so the
 split is the same on every machine and for every version of the packages;
 the guesser's statistics come from the other part only.
 
+The guesser also tells text in other languages from Czech and Slovak, by
+the words that hold letters above ASCII.  Its statistics of those languages
+come from the same kind of text: the English originals of the catalogues
+above, and the German, French, Polish and Hungarian translations of
+LibreOffice (libreoffice-l10n-de, -fr, -pl, -hu; MPL-2.0), all of it.
+
 Nothing of the corpus is committed: it is fetched into a cache directory
 (default ~/.cache/tranko-corpus) the first time a script needs it.
 """
@@ -26,6 +32,11 @@ import zlib
 PACKAGES = ["fortunes-cs", "libreoffice-l10n-cs", "libreoffice-l10n-sk"]
 LANGUAGES = ["czech", "slovak"]
 HELD_OUT_MODULUS = 5
+# Other languages, by the code of their LibreOffice catalogues; English is the
+# catalogues' original text.
+OTHER_LANGUAGES = {"english": None, "german": "de", "french": "fr", "polish": "pl",
+                   "hungarian": "hu"}
+OTHER_PACKAGES = [f"libreoffice-l10n-{code}" for code in OTHER_LANGUAGES.values() if code]
 
 
 def cache_dir():
@@ -55,10 +66,17 @@ def fetch(directory, packages=PACKAGES):
     return root
 
 
+def other_root():
+    return fetch(os.path.join(cache_dir(), "languages"), OTHER_PACKAGES)
+
+
 def versions():
     """The packages of the corpus, "name version" each."""
-    with open(os.path.join(fetch(cache_dir()), "VERSIONS")) as f:
-        return [line.strip() for line in f if line.strip()]
+    lines = []
+    for root in (fetch(cache_dir()), other_root()):
+        with open(os.path.join(root, "VERSIONS")) as f:
+            lines += [line.strip() for line in f if line.strip()]
+    return lines
 
 
 def mo_translations(path, originals=False):
@@ -72,7 +90,8 @@ def mo_translations(path, originals=False):
     for i in range(1, count):  # entry 0 is the catalogue's header
         length, offset = struct.unpack(order + "2I", data[table + 8 * i:table + 8 * i + 8])
         for text in data[offset:offset + length].split(b"\0"):  # plural forms
-            yield text.decode("utf-8", errors="replace")
+            # An original may begin with its context, ended by EOT.
+            yield text.decode("utf-8", errors="replace").rpartition("\x04")[2]
 
 
 def fortunes(path):
@@ -87,6 +106,17 @@ def clean_message(text):
     return text.replace("~", "").replace("▸", ">").strip()
 
 
+def catalogue_messages(root, code, originals=False):
+    seen = set()
+    pattern = os.path.join(root, f"usr/lib/libreoffice/program/resource/{code}/LC_MESSAGES/*.mo")
+    for path in sorted(glob.glob(pattern)):
+        for text in mo_translations(path, originals):
+            text = clean_message(text)
+            if text and text not in seen and any(c.isalpha() for c in text):
+                seen.add(text)
+                yield text + "\n"
+
+
 def documents(root, language):
     games = os.path.join(root, "usr/share/games/fortunes/cs")
     slovak_quotes = {"klasik-sk"}
@@ -96,15 +126,7 @@ def documents(root, language):
             continue
         if (name in slovak_quotes) == (language == "slovak"):
             yield from fortunes(path)
-    code = "cs" if language == "czech" else "sk"
-    seen = set()
-    pattern = os.path.join(root, f"usr/lib/libreoffice/program/resource/{code}/LC_MESSAGES/*.mo")
-    for path in sorted(glob.glob(pattern)):
-        for text in mo_translations(path):
-            text = clean_message(text)
-            if text and text not in seen and any(c.isalpha() for c in text):
-                seen.add(text)
-                yield text + "\n"
+    yield from catalogue_messages(root, "cs" if language == "czech" else "sk")
 
 
 def is_held_out(document):
@@ -115,3 +137,11 @@ def part(language, held_out):
     """The documents of one language, of the held-out part or of the rest."""
     root = fetch(cache_dir())
     return [d for d in documents(root, language) if is_held_out(d) == held_out]
+
+
+def other_documents(language):
+    """The documents of a language other than Czech and Slovak."""
+    code = OTHER_LANGUAGES[language]
+    if code is None:
+        return list(catalogue_messages(fetch(cache_dir()), "cs", originals=True))
+    return list(catalogue_messages(other_root(), code))
