@@ -59,6 +59,10 @@ constexpr std::uint64_t kHashFactor = 0x100000001B3;
 // this many: text in another language that a page reads wrong holds more
 // (a French "à" read as "ŕ"), Czech or Slovak text about one in a thousand.
 constexpr std::size_t kImplausibleShare = 8;
+// Nor more bytes that are no character of the page than one in this many
+// characters above ASCII: text in a page holds none of them, but a stray
+// one in a long text does not hide its page.
+constexpr std::size_t kNoCharacterShare = 200;
 
 // The language models' tables with the languages side by side, so that one
 // character's scores in every language lie together.
@@ -168,22 +172,23 @@ constexpr auto kWordPairScores = [] {
   return table;
 }();
 
-constexpr auto kForeignLetterScores = [] {
-  std::array<std::array<std::int16_t, kWordModelCount>, kForeignLetters.size() + 1> table{};
+constexpr auto kToldCharacterScores = [] {
+  std::array<std::array<std::int16_t, kWordModelCount>, kToldCharacters.size() + kToldClassCount>
+      table{};
   for (std::size_t i = 0; i < table.size(); ++i) {
-    for (std::size_t m = 0; m < kWordModels.size(); ++m) {
-      table[i][m] = kWordModels[m].foreignLetters[i];
-    }
+    for (std::size_t m = 0; m < kWordModels.size(); ++m) table[i][m] = kWordModels[m].characters[i];
   }
   return table;
 }();
 
-// Where a foreign letter stands in kForeignLetters, or its size for one not there.
-std::size_t foreignLetterIndex(char32_t c) {
-  const auto found = std::lower_bound(kForeignLetters.begin(), kForeignLetters.end(), c);
-  return found != kForeignLetters.end() && *found == c
-             ? static_cast<std::size_t>(found - kForeignLetters.begin())
-             : kForeignLetters.size();
+constexpr std::uint8_t kNotTold = 255;
+
+// Where the scores of a character of a told class stand in kToldCharacterScores.
+std::size_t toldCharacterIndex(char32_t c, std::uint8_t slot) {
+  const auto found = std::lower_bound(kToldCharacters.begin(), kToldCharacters.end(), c);
+  return found != kToldCharacters.end() && *found == c
+             ? static_cast<std::size_t>(found - kToldCharacters.begin())
+             : kToldCharacters.size() + slot;
 }
 
 // The words of a reading scored in each language of the word models, those
@@ -198,9 +203,9 @@ struct WordTally {
   void take(std::uint8_t previous, std::uint8_t current, char32_t c) {
     const auto& pairs = kWordPairScores[previous][current];
     for (std::size_t m = 0; m < kWordModelCount; ++m) word[m] += pairs[m];
-    if (current == kForeignLetterClass) {
-      const auto& letters = kForeignLetterScores[foreignLetterIndex(c)];
-      for (std::size_t m = 0; m < kWordModelCount; ++m) word[m] += letters[m];
+    if (const std::uint8_t slot = kToldClassSlots[current]; slot != kNotTold) {
+      const auto& characters = kToldCharacterScores[toldCharacterIndex(c, slot)];
+      for (std::size_t m = 0; m < kWordModelCount; ++m) word[m] += characters[m];
     }
     if (c < 0x80 && kWordEnds[current]) {
       const std::int32_t weight = high ? kHighWordWeight : 1;
@@ -232,6 +237,7 @@ struct Reading {
   LanguageScores highScores{};
   std::array<std::size_t, kLanguageCount> implausible{};
   std::size_t highCount = 0;
+  std::size_t noCharacters = 0;  // bytes that are no character of the page
   // The same with each segment of lines counted in the language its
   // characters read best in: a letter that quotes Slovak in Czech text is
   // plausible in neither language alone. Taken at the end of every segment.
@@ -278,6 +284,7 @@ struct Reading {
     beforeHigh = lastHigh;
     lastHigh = high;
     highCount += high;
+    noCharacters += c == kNoCharacter;
     classBefore = previousClass;
     previousClass = kind.characterClass;
     caseContext = kNextCaseContext[caseContext][packed];
@@ -311,6 +318,7 @@ struct Reading {
   // one of the languages, or segment by segment in either.
   bool plausible() const {
     if (highCount == 0) return true;
+    if (noCharacters * kNoCharacterShare > highCount) return false;
     const std::size_t group =
         std::min<std::size_t>(std::bit_width(highCount), kPlausibleHighScores.size() - 1);
     const Score floor = Score{kPlausibleHighScores[group]} * static_cast<Score>(highCount);

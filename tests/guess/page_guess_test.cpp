@@ -54,6 +54,13 @@ TEST(GuessPage, VerdictsThatTheStructureDecides) {
   };
   std::string latex;  // longer than what the guess reads, cut in mid-command
   while (latex.size() < 70000) latex += "\\section{Intro} Some text \\emph{x}, C:\\temp.\n";
+  const std::string windows =
+      "Je\x9At\xEC \x9A\x9D"
+      "astn\xFD \x9E\xE1k p\xF8i\x9A"
+      "el na \xE8"
+      "as.\n";
+  std::string longer;
+  for (int i = 0; i < 30; ++i) longer += windows;
   const std::vector<Row> rows = {
       {"", Verdict::Ascii, "ascii"},
       {"plain ASCII, no accents\n", Verdict::Ascii, "ascii"},
@@ -73,6 +80,10 @@ TEST(GuessPage, VerdictsThatTheStructureDecides) {
       // é, í, á, č read alike in ISO 8859-2 and Windows-1250: the guess names one.
       {"Zde je trochu textu bez jedin\xE9ho h\xE1\xE8ku a \xE8\xE1rky, ale s \xE8\xEDslem.\n",
        Verdict::Page, "il2"},
+      // Windows-1250 reads it best, but has no character for 0x81: no page
+      // reads it right, though one stray byte in a longer text does not count.
+      {windows + "\x81\n", Verdict::Unknown, "unknown"},
+      {longer + "\x81\n", Verdict::Page, "cp1250"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text.substr(0, 80));
