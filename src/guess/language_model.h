@@ -126,7 +126,7 @@ inline constexpr std::int16_t kPlausibleCharacterScore = -464;
 // each group score better; from 8 characters on, the lowest average less
 // one bit. Samples per group: 3177, 9049, 11270, 8348, 6662, 3755, 2217, 1253.
 inline constexpr std::array<std::int16_t, 9> kPlausibleHighScores = {{
-    0, -338, -286, -248, -314, -268, -208, -189, -179,
+    0, -338, -286, -252, -327, -277, -212, -189, -179,
 }};
 
 // The triples of classes that correct the score of their last class after

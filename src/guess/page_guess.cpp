@@ -26,6 +26,11 @@ constexpr Score bits(int n) {
 // text counts as mixed. Measured on the held-out corpus: below these margins
 // short samples are too often read wrong.
 constexpr Score kConfidentMargin = bits(6);
+// Readings that differ only in the case of letters (page 2 and page 5 read
+// "ř" and "Ř", "ž" and "Ž" from the same bytes) differ where the case tells
+// little, at the start of a line or a sentence, or not at all: there a
+// smaller margin is as safe.
+constexpr Score kCaseMargin = bits(3);
 constexpr Score kSegmentMargin = bits(12);
 constexpr Score kMixedEvidence = bits(40);
 // A text is scored in segments of whole lines holding at least this many bytes
@@ -172,9 +177,10 @@ constexpr auto kWordPairScores = [] {
   return table;
 }();
 
+using ToldScores = std::array<std::int16_t, kWordModelCount>;
+constexpr ToldScores kNotToldScores{};
 constexpr auto kToldCharacterScores = [] {
-  std::array<std::array<std::int16_t, kWordModelCount>, kToldCharacters.size() + kToldClassCount>
-      table{};
+  std::array<ToldScores, kToldCharacters.size() + kToldClassCount> table{};
   for (std::size_t i = 0; i < table.size(); ++i) {
     for (std::size_t m = 0; m < kWordModels.size(); ++m) table[i][m] = kWordModels[m].characters[i];
   }
@@ -183,13 +189,24 @@ constexpr auto kToldCharacterScores = [] {
 
 constexpr std::uint8_t kNotTold = 255;
 
-// Where the scores of a character of a told class stand in kToldCharacterScores.
-std::size_t toldCharacterIndex(char32_t c, std::uint8_t slot) {
+// The scores of a character within its class in each language, for the
+// classes whose characters the models tell apart (foreign letters, signs).
+const ToldScores& toldScores(char32_t c, std::uint8_t characterClass) {
+  const std::uint8_t slot = kToldClassSlots[characterClass];
+  if (slot == kNotTold) return kNotToldScores;
   const auto found = std::lower_bound(kToldCharacters.begin(), kToldCharacters.end(), c);
-  return found != kToldCharacters.end() && *found == c
-             ? static_cast<std::size_t>(found - kToldCharacters.begin())
-             : kToldCharacters.size() + slot;
+  return kToldCharacterScores[found != kToldCharacters.end() && *found == c
+                                  ? static_cast<std::size_t>(found - kToldCharacters.begin())
+                                  : kToldCharacters.size() + slot];
 }
+
+// The word models begin with the languages of the language models.
+static_assert([] {
+  for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
+    if (kLanguageModels[m].language != kWordModels[m].language) return false;
+  }
+  return kLanguageModels.size() == kOurLanguageCount;
+}());
 
 // The words of a reading scored in each language of the word models, those
 // with characters above ASCII, where pages differ, weighing more: which
@@ -200,13 +217,9 @@ struct WordTally {
   WordScores word{};
   bool high = false;  // the word so far holds a character above ASCII
 
-  void take(std::uint8_t previous, std::uint8_t current, char32_t c) {
+  void take(std::uint8_t previous, std::uint8_t current, char32_t c, const ToldScores& told) {
     const auto& pairs = kWordPairScores[previous][current];
-    for (std::size_t m = 0; m < kWordModelCount; ++m) word[m] += pairs[m];
-    if (const std::uint8_t slot = kToldClassSlots[current]; slot != kNotTold) {
-      const auto& characters = kToldCharacterScores[toldCharacterIndex(c, slot)];
-      for (std::size_t m = 0; m < kWordModelCount; ++m) word[m] += characters[m];
-    }
+    for (std::size_t m = 0; m < kWordModelCount; ++m) word[m] += pairs[m] + told[m];
     if (c < 0x80 && kWordEnds[current]) {
       const std::int32_t weight = high ? kHighWordWeight : 1;
       for (std::size_t m = 0; m < kWordModelCount; ++m) totals[m] += word[m] * weight;
@@ -271,16 +284,17 @@ struct Reading {
     const auto& cases = kind.letterCase != 0
                             ? kCaseScores[caseContext][kind.characterClass][kind.letterCase]
                             : kNoCorrection;
+    const ToldScores& told = toldScores(c, kind.characterClass);
     for (std::size_t m = 0; m < kLanguageCount; ++m) {
       const Score pair = pairs[m];
       const Score correction = corrections[m];
-      const Score letterCase = cases[m];
-      scores[m] += pair + correction + letterCase;
+      const Score own = cases[m] + told[m];  // its case, and its score within its class
+      scores[m] += pair + correction + own;
       if (beforeHigh) settle(m, pendingBefore[m] + correction);
       if (lastHigh) pendingBefore[m] = pendingLast[m] + pair + correction;
-      if (high) pendingLast[m] = pair + correction + letterCase;
+      if (high) pendingLast[m] = pair + correction + own;
     }
-    words.take(previousClass, kind.characterClass, c);
+    words.take(previousClass, kind.characterClass, c, told);
     beforeHigh = lastHigh;
     lastHigh = high;
     highCount += high;
@@ -297,7 +311,7 @@ struct Reading {
       if (lastHigh) settle(m, pendingLast[m]);
     }
     beforeHigh = lastHigh = false;
-    words.take(previousClass, kLineEndClass, U'\n');
+    words.take(previousClass, kLineEndClass, U'\n', kNotToldScores);
   }
 
   // Ends a segment: its characters count in the language they read best in.
@@ -372,8 +386,9 @@ void forEachSegment(std::span<const std::uint8_t> text, Visit&& visit) {
 
 // What the readings of a text in every page say.
 struct Evidence {
-  PageScores totals{};  // each segment counted in the language it reads best in
-  PageHashes hashes{};  // of each reading's characters: equal readings, equal hashes
+  PageScores totals{};        // each segment counted in the language it reads best in
+  PageHashes hashes{};        // of each reading's characters: equal readings, equal hashes
+  PageHashes foldedHashes{};  // the same with the case of letters folded away
   // How far each page's reading falls behind in the segments that a reading
   // other than its own wins with confidence.
   PageScores lost{};
@@ -387,6 +402,14 @@ struct Evidence {
   std::size_t utf8Letters = 0;    // letters of the alphabet above ASCII in UTF-8
   std::size_t utf8Sequences = 0;  // characters above ASCII in UTF-8
 };
+
+// A character with the case of a letter folded away: its class, above every
+// character, for a letter.
+char32_t folded(char32_t c) {
+  if (c == kNoCharacter) return c;
+  const Kind kind = characterKind(c);
+  return kind.letterCase != 0 ? 0x110000 + kind.characterClass : c;
+}
 
 void countUtf8(const std::vector<char32_t>& characters, Evidence& evidence) {
   for (const char32_t c : characters) {
@@ -402,6 +425,7 @@ void countUtf8(const std::vector<char32_t>& characters, Evidence& evidence) {
 Evidence weigh(std::span<const std::uint8_t> text) {
   Evidence evidence;
   evidence.hashes.fill(kHashStart);
+  evidence.foldedHashes.fill(kHashStart);
   std::array<Reading, kGuessedPageCount> readings;
   ReadingBuffers buffers;
   forEachSegment(text, [&](std::span<const std::uint8_t> segment) {
@@ -416,6 +440,7 @@ Evidence weigh(std::span<const std::uint8_t> text) {
         reading.take(c);
         hashes[page] = (hashes[page] ^ c) * kHashFactor;
         evidence.hashes[page] = (evidence.hashes[page] ^ c) * kHashFactor;
+        evidence.foldedHashes[page] = (evidence.foldedHashes[page] ^ folded(c)) * kHashFactor;
       }
       gained[page] = std::numeric_limits<Score>::min();
       for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
@@ -500,7 +525,9 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
   if (evidence.lost[best] >= kMixedEvidence) return {Verdict::Mixed};
   for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
     if (evidence.hashes[page] != bestHash && evidence.totals[page] != kRuledOut &&
-        evidence.totals[best] - evidence.totals[page] < kConfidentMargin) {
+        evidence.totals[best] - evidence.totals[page] <
+            (evidence.foldedHashes[page] == evidence.foldedHashes[best] ? kCaseMargin
+                                                                        : kConfidentMargin)) {
       return {Verdict::Unknown};
     }
   }
