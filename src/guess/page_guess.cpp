@@ -250,7 +250,7 @@ struct Reading {
   LanguageScores highScores{};
   std::array<std::size_t, kLanguageCount> implausible{};
   std::size_t highCount = 0;
-  std::size_t noCharacters = 0;  // bytes that are no character of the page
+  std::size_t noCharacters = 0;  // bytes that are no character of the page, or a C1 control
   // The same with each segment of lines counted in the language its
   // characters read best in: a letter that quotes Slovak in Czech text is
   // plausible in neither language alone. Taken at the end of every segment.
@@ -298,7 +298,7 @@ struct Reading {
     beforeHigh = lastHigh;
     lastHigh = high;
     highCount += high;
-    noCharacters += c == kNoCharacter;
+    noCharacters += kind.characterClass == kInvalidClass;
     classBefore = previousClass;
     previousClass = kind.characterClass;
     caseContext = kNextCaseContext[caseContext][packed];
