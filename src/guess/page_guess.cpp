@@ -268,6 +268,9 @@ struct Reading {
   std::uint8_t classBefore = kSpaceClass;  // the one before the previous character
   std::uint8_t caseContext = 0;            // the start of the text
   WordTally words;
+  // A hash of the reading with the case of letters folded away: each
+  // letter's class above every character, every other character itself.
+  std::uint64_t foldedHash = kHashStart;
 
   void take(char32_t c) {
     const std::uint8_t packed = c == kNoCharacter ? kInvalidKind : packedKind(c);
@@ -299,6 +302,8 @@ struct Reading {
     lastHigh = high;
     highCount += high;
     noCharacters += kind.characterClass == kInvalidClass;
+    const char32_t folded = kind.letterCase != 0 ? 0x110000 + kind.characterClass : c;
+    foldedHash = (foldedHash ^ folded) * kHashFactor;
     classBefore = previousClass;
     previousClass = kind.characterClass;
     caseContext = kNextCaseContext[caseContext][packed];
@@ -403,14 +408,6 @@ struct Evidence {
   std::size_t utf8Sequences = 0;  // characters above ASCII in UTF-8
 };
 
-// A character with the case of a letter folded away: its class, above every
-// character, for a letter.
-char32_t folded(char32_t c) {
-  if (c == kNoCharacter) return c;
-  const Kind kind = characterKind(c);
-  return kind.letterCase != 0 ? 0x110000 + kind.characterClass : c;
-}
-
 void countUtf8(const std::vector<char32_t>& characters, Evidence& evidence) {
   for (const char32_t c : characters) {
     if (c == kNoCharacter) {
@@ -425,7 +422,6 @@ void countUtf8(const std::vector<char32_t>& characters, Evidence& evidence) {
 Evidence weigh(std::span<const std::uint8_t> text) {
   Evidence evidence;
   evidence.hashes.fill(kHashStart);
-  evidence.foldedHashes.fill(kHashStart);
   std::array<Reading, kGuessedPageCount> readings;
   ReadingBuffers buffers;
   forEachSegment(text, [&](std::span<const std::uint8_t> segment) {
@@ -440,7 +436,6 @@ Evidence weigh(std::span<const std::uint8_t> text) {
         reading.take(c);
         hashes[page] = (hashes[page] ^ c) * kHashFactor;
         evidence.hashes[page] = (evidence.hashes[page] ^ c) * kHashFactor;
-        evidence.foldedHashes[page] = (evidence.foldedHashes[page] ^ folded(c)) * kHashFactor;
       }
       gained[page] = std::numeric_limits<Score>::min();
       for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
@@ -463,6 +458,7 @@ Evidence weigh(std::span<const std::uint8_t> text) {
     readings[page].finish();
     readings[page].endSegment();
     evidence.plausible[page] = readings[page].plausible();
+    evidence.foldedHashes[page] = readings[page].foldedHash;
     evidence.ourWords[page] = readings[page].words.ours();
     evidence.otherWords[page] = readings[page].words.others();
   }
