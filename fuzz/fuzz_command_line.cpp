@@ -25,13 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "archive/tree_walk.h"
 #include "cli/archive_settings.h"
 #include "cli/command_line.h"
 #include "cli/help.h"
 #include "cli/run_settings.h"
 #include "cli/usage.h"
-#include "run/conversion.h"
-#include "run/tree_walk.h"
+#include "entry/program.h"
 #include "scratch_directory.h"
 #include "tex/preamble.h"
 

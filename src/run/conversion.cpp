@@ -7,14 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/archive_settings.h"
-#include "cli/help.h"
 #include "cli/paths.h"
 #include "cli/shown_name.h"
 #include "cli/usage.h"
 #include "codepages/pages.h"
 #include "convert/converter.h"
-#include "run/archive_run.h"
 #include "run/block_loop.h"
 #include "run/converter_options.h"
 #include "run/files.h"
@@ -204,49 +201,6 @@ int convertFile(const RunSettings& given, RunState& state, std::ostream& out) {
   if (status == 6) return status;
   if (!putInPlace(settings, state, temporary)) return stop(state);
   return status;
-}
-
-int run(const Arguments& args, std::ostream& standardOutput, std::ostream& standardError,
-        int& signal) {
-  signal = 0;
-  // With the converted text on standard output, messages must keep out of it.
-  std::ostream& out = namesStandardOutput(args) ? standardError : standardOutput;
-  switch (requestOf(args)) {
-    case Request::Help:
-      standardOutput << helpText();
-      return 0;
-    case Request::Version:
-      standardOutput << versionText();
-      return 0;
-    case Request::Guess:
-      if (const auto request = guessFiles(args)) {
-        return guessPages(request->files, request->recursive, standardOutput);
-      }
-      standardOutput << usageScreen();
-      return 1;
-    case Request::Convert:
-      break;
-  }
-  if (asksForArchive(args)) {
-    RunSettings conversion;
-    ArchiveSettings archive;
-    if (const int status = parseArchiveCommandLine(args, conversion, archive); status != 0) {
-      standardOutput << usageScreen();
-      return status;
-    }
-    return runArchive(conversion, archive, standardOutput, signal);
-  }
-  RunState state;
-  if (!reserveBuffers(state)) {
-    out << "Not enough memory for the conversion buffers." << kLineEnd;
-    return 6;
-  }
-  RunSettings settings;
-  if (const int status = parseCommandLine(args, settings); status != 0) {
-    out << usageScreen();
-    return status;
-  }
-  return convertFile(settings, state, out);
 }
 
 }  // namespace tranko

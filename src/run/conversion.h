@@ -4,7 +4,6 @@
 
 #include <ostream>
 
-#include "cli/command_line.h"
 #include "cli/run_settings.h"
 #include "codepages/fused_table.h"
 #include "run/run_state.h"
@@ -19,12 +18,5 @@ int reportCounts(const CharacterCounts& counts, std::uint8_t outputPage, bool to
 
 // Converts the file the settings name; messages go to `out`. Gives the status.
 int convertFile(const RunSettings& settings, RunState& state, std::ostream& out);
-
-// The whole program for these arguments; gives the exit status. Messages go
-// to `standardOutput`, or to `standardError` when the converted text goes to
-// standard output. When an archive run was stopped by a signal, `signal` is
-// that signal, which the process is to end by.
-int run(const Arguments& args, std::ostream& standardOutput, std::ostream& standardError,
-        int& signal);
 
 }  // namespace tranko

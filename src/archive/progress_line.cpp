@@ -1,4 +1,4 @@
-#include "run/progress_line.h"
+#include "archive/progress_line.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "run/report.h"
+#include "archive/report.h"
 
 #include <cstdio>
 #include <string_view>

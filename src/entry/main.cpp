@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "cli/usage.h"
-#include "run/conversion.h"
+#include "entry/program.h"
 
 int main(int argc, char** argv) {
   // A reader that closes the pipe early ends the run through a failed write,

@@ -1,4 +1,4 @@
-#include "run/stop_signals.h"
+#include "archive/stop_signals.h"
 
 #include <pthread.h>
 

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "archive/tree_walk.h"
 #include "cli/archive_settings.h"
 #include "cli/run_settings.h"
 #include "codepages/fused_table.h"
 #include "run/run_state.h"
-#include "run/tree_walk.h"
 
 namespace tranko {
 

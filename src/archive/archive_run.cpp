@@ -1,4 +1,4 @@
-#include "run/archive_run.h"
+#include "archive/archive_run.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,13 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "archive/file_job.h"
+#include "archive/progress_line.h"
+#include "archive/report.h"
+#include "archive/stop_signals.h"
+#include "archive/tree_walk.h"
 #include "cli/shown_name.h"
 #include "cli/usage.h"
-#include "run/file_job.h"
-#include "run/progress_line.h"
-#include "run/report.h"
-#include "run/stop_signals.h"
-#include "run/tree_walk.h"
 
 namespace tranko {
 namespace {

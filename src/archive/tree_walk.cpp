@@ -1,4 +1,4 @@
-#include "run/tree_walk.h"
+#include "archive/tree_walk.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "run/file_job.h"
+#include "archive/file_job.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "run/file_job.h"
+#include "archive/file_job.h"
 
 namespace tranko {
 

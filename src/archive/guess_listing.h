@@ -1,0 +1,16 @@
+// --guess: the page of each file named, or of each file in the trees named.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tranko {
+
+// Prints "FILE: NAME" for every file, converting nothing; with `recursive`,
+// for every regular file in the trees of the directories named. The lines
+// are data and end in LF. Gives 0 when each got a page or "ascii", 5 when one
+// is mixed, unknown or binary, 3 when one cannot be read; the highest of them.
+int guessPages(const std::vector<std::string>& files, bool recursive, std::ostream& out);
+
+}  // namespace tranko
