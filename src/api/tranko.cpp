@@ -204,6 +204,19 @@ const char* tranko_guess(const void* bytes, size_t length) {
   }
 }
 
+const char* tranko_page_name(unsigned page, unsigned which) {
+  if (page >= tranko::kPageCount) return nullptr;
+  const tranko::PageNames& names = tranko::kPageNames[page];
+  // Every name is a literal, ended by a NUL.
+  if (which == 0) return names.display.data();
+  if (which > names.names.size() || names.names[which - 1].empty()) return nullptr;
+  return names.names[which - 1].data();
+}
+
+int tranko_page_number(unsigned page) {
+  return page <= tranko::kLastNumberedPage ? static_cast<int>(page) : -1;
+}
+
 const char* tranko_version(void) {
   return TRANKO_VERSION;
 }

@@ -1,0 +1,640 @@
+/* tranko._tranko: the C interface of tranko as a Python module.
+ *
+ * convert() and Converter run the library's converter; the interpreter's lock
+ * is let go while a piece of input converts, so threads convert in parallel.
+ * The output goes straight into a bytes object that grows as needed: the
+ * lock is taken back only to resize it.
+ */
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+#include <errno.h>
+#include <string.h>
+
+#include "tranko.h"
+
+/* Pieces smaller than this convert without letting the lock go: for them,
+   handing the lock over costs more than it gains. */
+#define RELEASE_AT 16384
+
+static PyTypeObject CountsType, ReplacementsType, ResultType, PageType;
+
+static PyStructSequence_Field countsFields[] = {
+    {"non_alphabet", "characters passed through unchanged (status 5)"},
+    {"collisions", "passed-through characters that read as letters of the output page (6)"},
+    {"unconvertible", "characters the output page lacks (6)"},
+    {NULL, NULL}};
+static PyStructSequence_Desc countsDesc = {
+    "tranko.Counts", "What a conversion could not convert as it is.", countsFields, 3};
+
+static PyStructSequence_Field replacementsFields[] = {
+    {"transliterated", "characters written as the nearest the page has (translit)"},
+    {"filled", "characters written as the fill text"},
+    {NULL, NULL}};
+static PyStructSequence_Desc replacementsDesc = {
+    "tranko.Replacements", "Characters the output page lacks that were written as something else.",
+    replacementsFields, 2};
+
+static PyStructSequence_Field resultFields[] = {
+    {"data", "the converted bytes"},
+    {"status", "the program's exit status for the same file: 0, 5, 6, or 2 for a failed guess"},
+    {"input_page", "the input page's short name, the guessed one for \"auto\"; None if unknown"},
+    {"counts", "tranko.Counts"},
+    {"replacements", "tranko.Replacements"},
+    {NULL, NULL}};
+static PyStructSequence_Desc resultDesc = {"tranko.Result", "The outcome of tranko.convert().",
+                                           resultFields, 5};
+
+static PyStructSequence_Field pageFields[] = {
+    {"number", "the number -i takes for it, or None"},
+    {"title", "the name messages show"},
+    {"names", "the names -i and -o take, the short one first"},
+    {NULL, NULL}};
+static PyStructSequence_Desc pageDesc = {"tranko.Page", "A coding page as tranko --help lists it.",
+                                         pageFields, 3};
+
+/* ---- Output into a growing bytes object ---- */
+
+typedef struct {
+  PyObject* bytes; /* NULL until the first byte; its size is the capacity */
+  size_t length;
+  PyThreadState* released; /* the saved thread while the lock is let go */
+  int failed;              /* a Python exception is set */
+} Output;
+
+static int grow(Output* out, size_t needed) {
+  const size_t capacity = out->bytes ? (size_t)PyBytes_GET_SIZE(out->bytes) : 0;
+  size_t wanted = capacity < 4096 ? 4096 : capacity * 2;
+  if (wanted < needed) wanted = needed;
+  if (wanted > (size_t)PY_SSIZE_T_MAX) wanted = needed;
+  if (needed > (size_t)PY_SSIZE_T_MAX) {
+    if (out->released) PyEval_RestoreThread(out->released);
+    PyErr_NoMemory();
+    if (out->released) out->released = PyEval_SaveThread();
+    return 0;
+  }
+  if (out->released) PyEval_RestoreThread(out->released);
+  int ok;
+  if (out->bytes == NULL) {
+    out->bytes = PyBytes_FromStringAndSize(NULL, (Py_ssize_t)wanted);
+    ok = out->bytes != NULL;
+  } else {
+    ok = _PyBytes_Resize(&out->bytes, (Py_ssize_t)wanted) == 0;
+  }
+  if (out->released) out->released = PyEval_SaveThread();
+  return ok;
+}
+
+static int collect(void* context, const unsigned char* bytes, size_t length) {
+  Output* out = context;
+  if (length == 0) return 0;
+  const size_t capacity = out->bytes ? (size_t)PyBytes_GET_SIZE(out->bytes) : 0;
+  if (length > capacity - out->length && !grow(out, out->length + length)) {
+    out->failed = 1;
+    return 1;
+  }
+  memcpy(PyBytes_AS_STRING(out->bytes) + out->length, bytes, length);
+  out->length += length;
+  return 0;
+}
+
+/* The bytes collected, trimmed to their length; the output is empty after. */
+static PyObject* taken(Output* out) {
+  PyObject* bytes = out->bytes;
+  out->bytes = NULL;
+  const size_t length = out->length;
+  out->length = 0;
+  if (bytes == NULL) return PyBytes_FromStringAndSize(NULL, 0);
+  if (_PyBytes_Resize(&bytes, (Py_ssize_t)length) != 0) return NULL;
+  return bytes;
+}
+
+static void dropOutput(Output* out) {
+  Py_CLEAR(out->bytes);
+  out->length = 0;
+}
+
+/* ---- Opening a converter from Python's arguments ---- */
+
+/* A page as text: a str as it is, an int as its number. NULL with ValueError
+   or TypeError set. */
+static const char* pageText(PyObject* page, const char* side, char number[24]) {
+  if (PyLong_Check(page) && !PyBool_Check(page)) {
+    const long value = PyLong_AsLong(page);
+    if (value == -1 && PyErr_Occurred()) {
+      PyErr_Clear();
+      PyErr_Format(PyExc_ValueError, "unknown %s page: %R", side, page);
+      return NULL;
+    }
+    snprintf(number, 24, "%ld", value);
+    return number;
+  }
+  if (!PyUnicode_Check(page)) {
+    PyErr_Format(PyExc_TypeError, "the %s page must be a str or an int, not %.100s", side,
+                 Py_TYPE(page)->tp_name);
+    return NULL;
+  }
+  Py_ssize_t length;
+  const char* text = PyUnicode_AsUTF8AndSize(page, &length);
+  if (text == NULL) {
+    PyErr_Clear();
+  } else if ((size_t)length == strlen(text)) {
+    return text;
+  }
+  PyErr_Format(PyExc_ValueError, "unknown %s page: %R", side, page);
+  return NULL;
+}
+
+typedef struct {
+  PyObject* from;
+  PyObject* to;
+  int upper, lower, ascii, noPreamble, bom, translit;
+  PyObject* fill;
+  PyObject* eol;
+} Options;
+
+static int refuses(const char* from, const char* to, unsigned flags, const char* fill) {
+  tranko_converter* probe = tranko_open2(from, to, flags, fill);
+  if (probe == NULL) return errno == ENOMEM ? -1 : 1;
+  tranko_close(probe);
+  return 0;
+}
+
+/* Opens the converter the options ask for; NULL with a Python exception that
+   names what was refused. */
+static tranko_converter* openConverter(const Options* o) {
+  char fromNumber[24], toNumber[24];
+  const char* from = pageText(o->from, "input", fromNumber);
+  if (from == NULL) return NULL;
+  const char* to = pageText(o->to, "output", toNumber);
+  if (to == NULL) return NULL;
+
+  unsigned flags = (o->upper ? TRANKO_UPPER : 0) | (o->lower ? TRANKO_LOWER : 0) |
+                   (o->ascii ? TRANKO_ASCII : 0) | (o->noPreamble ? TRANKO_NO_PREAMBLE : 0) |
+                   (o->bom ? TRANKO_BOM : 0) | (o->translit ? TRANKO_TRANSLIT : 0);
+  if (o->eol != Py_None) {
+    static const struct {
+      const char* name;
+      unsigned flag;
+    } kinds[] = {{"lf", TRANKO_EOL_LF}, {"crlf", TRANKO_EOL_CRLF}, {"cr", TRANKO_EOL_CR}};
+    const char* eol = PyUnicode_Check(o->eol) ? PyUnicode_AsUTF8(o->eol) : NULL;
+    if (eol == NULL && !PyUnicode_Check(o->eol)) {
+      PyErr_Format(PyExc_TypeError, "eol must be a str or None, not %.100s",
+                   Py_TYPE(o->eol)->tp_name);
+      return NULL;
+    }
+    PyErr_Clear();
+    unsigned kind = 0;
+    for (size_t i = 0; eol != NULL && i < sizeof kinds / sizeof *kinds; ++i) {
+      if (strcmp(eol, kinds[i].name) == 0) kind = kinds[i].flag;
+    }
+    if (kind == 0) {
+      PyErr_Format(PyExc_ValueError, "unknown eol value: %R (\"lf\", \"crlf\" or \"cr\")", o->eol);
+      return NULL;
+    }
+    flags |= kind;
+  }
+  const char* fill = NULL;
+  if (o->fill != Py_None) {
+    if (!PyUnicode_Check(o->fill)) {
+      PyErr_Format(PyExc_TypeError, "fill must be a str or None, not %.100s",
+                   Py_TYPE(o->fill)->tp_name);
+      return NULL;
+    }
+    Py_ssize_t length;
+    fill = PyUnicode_AsUTF8AndSize(o->fill, &length);
+    if (fill == NULL || (size_t)length != strlen(fill)) {
+      PyErr_Clear();
+      fill = NULL;
+    }
+    if (fill == NULL || refuses("utf8", "utf8", 0, fill) != 0) {
+      PyErr_Format(PyExc_ValueError,
+                   "fill refused: %R (printable ASCII of at most 12 characters, maybe empty)",
+                   o->fill);
+      return NULL;
+    }
+  }
+
+  /* Each side alone first, so that the error names what was refused. */
+  int refused = refuses(from, "utf8", 0, NULL);
+  if (refused > 0) {
+    PyErr_Format(PyExc_ValueError, "unknown input page: %R", o->from);
+    return NULL;
+  }
+  if (refused == 0) refused = refuses("utf8", to, 0, NULL);
+  if (refused > 0) {
+    PyErr_Format(PyExc_ValueError, "unknown output page: %R", o->to);
+    return NULL;
+  }
+  if (refused == 0 && o->bom) refused = refuses("utf8", to, TRANKO_BOM, NULL);
+  if (refused > 0) {
+    PyErr_Format(PyExc_ValueError, "bom needs UTF-8 output, not %R", o->to);
+    return NULL;
+  }
+  tranko_converter* c = refused < 0 ? NULL : tranko_open2(from, to, flags, fill);
+  if (c == NULL) {
+    if (refused < 0 || errno == ENOMEM) {
+      PyErr_NoMemory();
+    } else {
+      PyErr_SetString(PyExc_ValueError, "these options cannot be used together");
+    }
+  }
+  return c;
+}
+
+#define OPTION_KEYWORDS \
+  "upper", "lower", "ascii", "no_preamble", "bom", "translit", "fill", "eol", NULL
+
+/* ---- Feeding and finishing ---- */
+
+typedef enum { Fed, Guessless, Failed } FeedOutcome;
+
+/* Feeds a piece, letting the lock go for a large one. On Failed a Python
+   exception is set; Guessless is the failed guess of "auto". */
+static FeedOutcome feedPiece(tranko_converter* c, const void* bytes, size_t length, Output* out) {
+  int status;
+  if (length >= RELEASE_AT) {
+    /* Room for about the whole output up front, so that it is rarely resized. */
+    const size_t estimate = length + length / 4 + 4096;
+    const size_t capacity = out->bytes ? (size_t)PyBytes_GET_SIZE(out->bytes) : 0;
+    if (capacity - out->length < estimate && !grow(out, out->length + estimate)) return Failed;
+    out->released = PyEval_SaveThread();
+    status = tranko_feed(c, bytes, length, collect, out);
+    PyEval_RestoreThread(out->released);
+    out->released = NULL;
+  } else {
+    status = tranko_feed(c, bytes, length, collect, out);
+  }
+  if (status == 0) return Fed;
+  if (status == 2) return Guessless;
+  if (!out->failed) PyErr_NoMemory();
+  return Failed;
+}
+
+/* The status at the end, or -1 with a Python exception set. */
+static int finishConversion(tranko_converter* c, Output* out) {
+  const int status = tranko_finish(c, collect, out);
+  if (status >= 0) return status;
+  if (!out->failed) PyErr_NoMemory();
+  return -1;
+}
+
+static PyObject* countsOf(const tranko_converter* c) {
+  struct tranko_counts counts;
+  tranko_get_counts(c, &counts);
+  PyObject* result = PyStructSequence_New(&CountsType);
+  if (result == NULL) return NULL;
+  const uint64_t values[] = {counts.non_alphabet, counts.collisions, counts.unconvertible};
+  for (int i = 0; i < 3; ++i) {
+    PyObject* value = PyLong_FromUnsignedLongLong(values[i]);
+    if (value == NULL) {
+      Py_DECREF(result);
+      return NULL;
+    }
+    PyStructSequence_SET_ITEM(result, i, value);
+  }
+  return result;
+}
+
+static PyObject* replacementsOf(const tranko_converter* c) {
+  struct tranko_replacements replacements;
+  tranko_get_replacements(c, &replacements);
+  PyObject* result = PyStructSequence_New(&ReplacementsType);
+  if (result == NULL) return NULL;
+  const uint64_t values[] = {replacements.transliterated, replacements.filled};
+  for (int i = 0; i < 2; ++i) {
+    PyObject* value = PyLong_FromUnsignedLongLong(values[i]);
+    if (value == NULL) {
+      Py_DECREF(result);
+      return NULL;
+    }
+    PyStructSequence_SET_ITEM(result, i, value);
+  }
+  return result;
+}
+
+static PyObject* inputPageOf(const tranko_converter* c) {
+  const char* page = tranko_input_page(c);
+  if (page == NULL) Py_RETURN_NONE;
+  return PyUnicode_FromString(page);
+}
+
+/* A bytes-like object's bytes; a str is refused, as it has no one coding. */
+static int bytesOf(PyObject* data, Py_buffer* view) {
+  if (PyUnicode_Check(data)) {
+    PyErr_SetString(PyExc_TypeError, "data must be a bytes-like object, not str");
+    return -1;
+  }
+  return PyObject_GetBuffer(data, view, PyBUF_SIMPLE);
+}
+
+/* ---- tranko.convert ---- */
+
+static PyObject* convert(PyObject* module, PyObject* args, PyObject* kwargs) {
+  (void)module;
+  static char* keywords[] = {"data", "from_page", "to_page", OPTION_KEYWORDS};
+  PyObject* data;
+  Options o = {.fill = Py_None, .eol = Py_None};
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OOO|$ppppppOO:convert", keywords, &data, &o.from,
+                                   &o.to, &o.upper, &o.lower, &o.ascii, &o.noPreamble, &o.bom,
+                                   &o.translit, &o.fill, &o.eol)) {
+    return NULL;
+  }
+  Py_buffer view;
+  if (bytesOf(data, &view) != 0) return NULL;
+  tranko_converter* c = openConverter(&o);
+  if (c == NULL) {
+    PyBuffer_Release(&view);
+    return NULL;
+  }
+  Output out = {0};
+  int status = -1;
+  switch (feedPiece(c, view.buf, (size_t)view.len, &out)) {
+    case Fed:
+      status = finishConversion(c, &out);
+      break;
+    case Guessless:
+      dropOutput(&out);
+      status = 2;
+      break;
+    case Failed:
+      break;
+  }
+  PyBuffer_Release(&view);
+  PyObject* result = NULL;
+  if (status >= 0 && (result = PyStructSequence_New(&ResultType)) != NULL) {
+    PyObject* items[] = {taken(&out), PyLong_FromLong(status), inputPageOf(c), countsOf(c),
+                         replacementsOf(c)};
+    for (int i = 0; i < 5; ++i) {
+      if (items[i] == NULL) Py_CLEAR(result);
+    }
+    for (int i = 0; i < 5; ++i) {
+      if (result != NULL) {
+        PyStructSequence_SET_ITEM(result, i, items[i]);
+      } else {
+        Py_XDECREF(items[i]);
+      }
+    }
+  }
+  dropOutput(&out);
+  tranko_close(c);
+  return result;
+}
+
+/* ---- tranko.Converter ---- */
+
+typedef struct {
+  PyObject_HEAD tranko_converter* c;
+  int status; /* -1 while open; the final status after; -2 after an error */
+  int busy;   /* a feed or finish is running with the lock let go */
+} ConverterObject;
+
+static int converterInit(PyObject* self, PyObject* args, PyObject* kwargs) {
+  ConverterObject* converter = (ConverterObject*)self;
+  static char* keywords[] = {"from_page", "to_page", OPTION_KEYWORDS};
+  Options o = {.fill = Py_None, .eol = Py_None};
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO|$ppppppOO:Converter", keywords, &o.from, &o.to,
+                                   &o.upper, &o.lower, &o.ascii, &o.noPreamble, &o.bom, &o.translit,
+                                   &o.fill, &o.eol)) {
+    return -1;
+  }
+  if (converter->busy) {
+    PyErr_SetString(PyExc_RuntimeError, "the converter is in use by another thread");
+    return -1;
+  }
+  tranko_converter* c = openConverter(&o);
+  if (c == NULL) return -1;
+  tranko_close(converter->c);
+  converter->c = c;
+  converter->status = -1;
+  return 0;
+}
+
+static void converterDealloc(PyObject* self) {
+  tranko_close(((ConverterObject*)self)->c);
+  Py_TYPE(self)->tp_free(self);
+}
+
+/* 1 when the converter takes input now; 0 when it has ended and a call gives
+   no more; -1 with an exception set. */
+static int takesInput(ConverterObject* converter) {
+  if (converter->c == NULL) {
+    PyErr_SetString(PyExc_ValueError, "the converter was not opened");
+    return -1;
+  }
+  if (converter->busy) {
+    PyErr_SetString(PyExc_RuntimeError, "the converter is in use by another thread");
+    return -1;
+  }
+  if (converter->status == -2) {
+    PyErr_SetString(PyExc_ValueError, "the converter stopped on an error");
+    return -1;
+  }
+  if (converter->status == 2) return 0; /* the guess failed: no output, ever */
+  if (converter->status >= 0) {
+    PyErr_SetString(PyExc_ValueError, "the conversion is finished");
+    return -1;
+  }
+  return 1;
+}
+
+static PyObject* converterFeed(PyObject* self, PyObject* data) {
+  ConverterObject* converter = (ConverterObject*)self;
+  Py_buffer view;
+  if (bytesOf(data, &view) != 0) return NULL;
+  const int open = takesInput(converter);
+  if (open <= 0) {
+    PyBuffer_Release(&view);
+    return open == 0 ? PyBytes_FromStringAndSize(NULL, 0) : NULL;
+  }
+  Output out = {0};
+  converter->busy = 1;
+  const FeedOutcome outcome = feedPiece(converter->c, view.buf, (size_t)view.len, &out);
+  converter->busy = 0;
+  PyBuffer_Release(&view);
+  if (outcome == Failed) {
+    converter->status = -2;
+    dropOutput(&out);
+    return NULL;
+  }
+  if (outcome == Guessless) {
+    converter->status = 2;
+    dropOutput(&out);
+  }
+  return taken(&out);
+}
+
+static PyObject* converterFinish(PyObject* self, PyObject* unused) {
+  (void)unused;
+  ConverterObject* converter = (ConverterObject*)self;
+  const int open = takesInput(converter);
+  if (open <= 0) return open == 0 ? PyBytes_FromStringAndSize(NULL, 0) : NULL;
+  Output out = {0};
+  const int status = finishConversion(converter->c, &out);
+  if (status < 0) {
+    converter->status = -2;
+    dropOutput(&out);
+    return NULL;
+  }
+  converter->status = status;
+  if (status == 2) dropOutput(&out);
+  return taken(&out);
+}
+
+static int converterReady(ConverterObject* converter) {
+  if (converter->c != NULL) return 1;
+  PyErr_SetString(PyExc_ValueError, "the converter was not opened");
+  return 0;
+}
+
+static PyObject* converterStatus(PyObject* self, void* unused) {
+  (void)unused;
+  const int status = ((ConverterObject*)self)->status;
+  if (status < 0) Py_RETURN_NONE;
+  return PyLong_FromLong(status);
+}
+
+static PyObject* converterCounts(PyObject* self, void* unused) {
+  (void)unused;
+  ConverterObject* converter = (ConverterObject*)self;
+  return converterReady(converter) ? countsOf(converter->c) : NULL;
+}
+
+static PyObject* converterReplacements(PyObject* self, void* unused) {
+  (void)unused;
+  ConverterObject* converter = (ConverterObject*)self;
+  return converterReady(converter) ? replacementsOf(converter->c) : NULL;
+}
+
+static PyObject* converterInputPage(PyObject* self, void* unused) {
+  (void)unused;
+  ConverterObject* converter = (ConverterObject*)self;
+  return converterReady(converter) ? inputPageOf(converter->c) : NULL;
+}
+
+static PyMethodDef converterMethods[] = {
+    {"feed", converterFeed, METH_O,
+     "feed(data) -> bytes: converts the next piece of input and gives what is ready."},
+    {"finish", converterFinish, METH_NOARGS,
+     "finish() -> bytes: ends the input and gives the rest; then status is known."},
+    {NULL, NULL, 0, NULL}};
+
+static PyGetSetDef converterGetters[] = {
+    {"status", converterStatus, NULL,
+     "the program's exit status once finished (0, 5, 6; 2 for a failed guess), else None", NULL},
+    {"counts", converterCounts, NULL, "tranko.Counts so far", NULL},
+    {"replacements", converterReplacements, NULL, "tranko.Replacements so far", NULL},
+    {"input_page", converterInputPage, NULL,
+     "the input page's short name, once known (for \"auto\", once guessed), else None", NULL},
+    {NULL, NULL, NULL, NULL, NULL}};
+
+static PyTypeObject ConverterType = {
+    PyVarObject_HEAD_INIT(NULL, 0).tp_name = "tranko.Converter",
+    .tp_basicsize = sizeof(ConverterObject),
+    .tp_flags = Py_TPFLAGS_DEFAULT,
+    .tp_doc =
+        "Converter(from_page, to_page, *, upper=False, lower=False, ascii=False,\n"
+        "          no_preamble=False, bom=False, translit=False, fill=None, eol=None)\n\n"
+        "Converts a stream fed in pieces; any split of the input gives the same output.",
+    .tp_new = PyType_GenericNew,
+    .tp_init = converterInit,
+    .tp_dealloc = converterDealloc,
+    .tp_methods = converterMethods,
+    .tp_getset = converterGetters,
+};
+
+/* ---- tranko.guess, the page list ---- */
+
+static PyObject* guess(PyObject* module, PyObject* data) {
+  (void)module;
+  Py_buffer view;
+  if (bytesOf(data, &view) != 0) return NULL;
+  const char* name;
+  Py_BEGIN_ALLOW_THREADS;
+  name = tranko_guess(view.buf, (size_t)view.len);
+  Py_END_ALLOW_THREADS;
+  PyBuffer_Release(&view);
+  if (name == NULL) return PyErr_NoMemory();
+  return PyUnicode_FromString(name);
+}
+
+static PyObject* pageList(void) {
+  unsigned count = 0;
+  while (tranko_page_name(count, 0) != NULL) ++count;
+  PyObject* pages = PyTuple_New(count);
+  for (unsigned page = 0; pages != NULL && page < count; ++page) {
+    PyObject* names = PyList_New(0);
+    for (unsigned which = 1; names != NULL && tranko_page_name(page, which) != NULL; ++which) {
+      PyObject* name = PyUnicode_FromString(tranko_page_name(page, which));
+      if (name == NULL || PyList_Append(names, name) != 0) Py_CLEAR(names);
+      Py_XDECREF(name);
+    }
+    PyObject* entry = PyStructSequence_New(&PageType);
+    const int number = tranko_page_number(page);
+    PyObject* items[] = {number >= 0 ? PyLong_FromLong(number) : Py_NewRef(Py_None),
+                         PyUnicode_FromString(tranko_page_name(page, 0)),
+                         names ? PyList_AsTuple(names) : NULL};
+    Py_XDECREF(names);
+    for (int i = 0; i < 3; ++i) {
+      if (items[i] == NULL) Py_CLEAR(entry);
+    }
+    for (int i = 0; i < 3; ++i) {
+      if (entry != NULL) {
+        PyStructSequence_SET_ITEM(entry, i, items[i]);
+      } else {
+        Py_XDECREF(items[i]);
+      }
+    }
+    if (entry == NULL) {
+      Py_CLEAR(pages);
+    } else {
+      PyTuple_SET_ITEM(pages, page, entry);
+    }
+  }
+  return pages;
+}
+
+static PyMethodDef moduleMethods[] = {
+    {"convert", (PyCFunction)(void (*)(void))convert, METH_VARARGS | METH_KEYWORDS,
+     "convert(data, from_page, to_page, *, upper=False, lower=False, ascii=False,\n"
+     "        no_preamble=False, bom=False, translit=False, fill=None, eol=None)\n"
+     "-> tranko.Result\n\nConverts bytes as tranko -i from_page -o to_page does a file."},
+    {"guess", guess, METH_O, "guess(data) -> str: what tranko --guess prints for these bytes."},
+    {NULL, NULL, 0, NULL}};
+
+static struct PyModuleDef moduleDef = {
+    PyModuleDef_HEAD_INIT,
+    .m_name = "tranko._tranko",
+    .m_doc = "Czech and Slovak text between coding pages: the converter of tranko.",
+    .m_size = -1,
+    .m_methods = moduleMethods,
+};
+
+PyMODINIT_FUNC PyInit__tranko(void) {
+  PyObject* module = PyModule_Create(&moduleDef);
+  if (module == NULL) return NULL;
+  struct {
+    PyTypeObject* type;
+    PyStructSequence_Desc* desc;
+    const char* name;
+  } sequences[] = {{&CountsType, &countsDesc, "Counts"},
+                   {&ReplacementsType, &replacementsDesc, "Replacements"},
+                   {&ResultType, &resultDesc, "Result"},
+                   {&PageType, &pageDesc, "Page"}};
+  for (size_t i = 0; i < sizeof sequences / sizeof *sequences; ++i) {
+    if (PyStructSequence_InitType2(sequences[i].type, sequences[i].desc) != 0 ||
+        PyModule_AddObjectRef(module, sequences[i].name, (PyObject*)sequences[i].type) != 0) {
+      Py_DECREF(module);
+      return NULL;
+    }
+  }
+  PyObject* pages = pageList();
+  if (PyType_Ready(&ConverterType) != 0 ||
+      PyModule_AddObjectRef(module, "Converter", (PyObject*)&ConverterType) != 0 ||
+      PyModule_AddStringConstant(module, "version", tranko_version()) != 0 || pages == NULL ||
+      PyModule_AddObject(module, "pages", pages) != 0) {
+    Py_XDECREF(pages);
+    Py_DECREF(module);
+    return NULL;
+  }
+  return module;
+}

@@ -1,0 +1,117 @@
+"""Python codecs for tranko's byte pages that Python knows by none of their names.
+
+Each byte decodes into the character that tranko writes into UTF-8 for it, and
+a character encodes into the byte that ``tranko -i:utf8`` writes for it; a byte
+or a character without a counterpart is an error, handled as the ``errors``
+argument says. The tables are taken from the converter itself when a codec is
+first looked up, so they cannot differ from what the program does.
+"""
+
+import codecs
+
+from tranko import _tranko
+
+UNDEFINED = "\ufffe"  # what a charmap decoding table holds for a byte without a character
+
+
+def _normalized(name):
+    return name.lower().replace("-", "_").replace(" ", "_")
+
+
+def _is_byte_page(short_name):
+    """A page of one byte per character: a letter of the alphabet is one byte in it."""
+    return len(_tranko.convert("č".encode(), "utf8", short_name).data) == 1
+
+
+def _known_to_python(name):
+    try:
+        codecs.lookup(name)
+    except LookupError:
+        return False
+    return True
+
+
+def decoding_table(short_name):
+    """The character of each byte of the page, UNDEFINED where it has none."""
+    characters = []
+    for byte in range(256):
+        # A character the output lacks is dropped with an empty fill, so a byte
+        # without a character gives nothing.
+        text = _tranko.convert(bytes([byte]), short_name, "utf8", fill="").data.decode("utf-8")
+        if len(text) > 1:
+            raise RuntimeError(f"byte {byte:#04x} of {short_name} reads as {text!r}")
+        characters.append(text or UNDEFINED)
+    return "".join(characters)
+
+
+def _codec(short_name):
+    table = decoding_table(short_name)
+    encoding_map = codecs.charmap_build(table)
+
+    def encode(text, errors="strict"):
+        return codecs.charmap_encode(text, errors, encoding_map)
+
+    def decode(data, errors="strict"):
+        return codecs.charmap_decode(data, errors, table)
+
+    class IncrementalEncoder(codecs.IncrementalEncoder):
+        def encode(self, text, final=False):
+            return codecs.charmap_encode(text, self.errors, encoding_map)[0]
+
+    class IncrementalDecoder(codecs.IncrementalDecoder):
+        def decode(self, data, final=False):
+            return codecs.charmap_decode(data, self.errors, table)[0]
+
+    class StreamWriter(codecs.StreamWriter):
+        def encode(self, text, errors="strict"):
+            return codecs.charmap_encode(text, errors, encoding_map)
+
+    class StreamReader(codecs.StreamReader):
+        def decode(self, data, errors="strict"):
+            return codecs.charmap_decode(data, errors, table)
+
+    return codecs.CodecInfo(
+        name=short_name,
+        encode=encode,
+        decode=decode,
+        incrementalencoder=IncrementalEncoder,
+        incrementaldecoder=IncrementalDecoder,
+        streamwriter=StreamWriter,
+        streamreader=StreamReader,
+    )
+
+
+def codec_names():
+    """Every name of a byte page none of whose names Python knows, mapped to the page's short name."""
+    names = {}
+    for page in _tranko.pages:
+        short_name = page.names[0]
+        if not _is_byte_page(short_name):
+            continue
+        if any(_known_to_python(name) for name in page.names):
+            continue
+        for name in page.names:
+            names[_normalized(name)] = short_name
+    return names
+
+
+_registered = None
+
+
+def register():
+    """Makes the codecs known to Python; a second call changes nothing."""
+    global _registered
+    if _registered is not None:
+        return
+    _registered = codec_names()
+    built = {}
+
+    def search(name):
+        short_name = _registered.get(_normalized(name))
+        if short_name is None:
+            return None
+        if short_name not in built:
+            built[short_name] = _codec(short_name)
+        return built[short_name]
+
+    codecs.register(search)
