@@ -63,6 +63,7 @@ endforeach()
 add_custom_target(tranko_python_files ALL DEPENDS ${copied})
 add_dependencies(tranko_python tranko_python_files)
 
-set(TRANKO_PYTHON_DESTINATION lib/python3/dist-packages/tranko)
-install(TARGETS tranko_python LIBRARY DESTINATION ${TRANKO_PYTHON_DESTINATION} COMPONENT python)
-install(FILES ${TRANKO_PYTHON_FILES} DESTINATION ${TRANKO_PYTHON_DESTINATION} COMPONENT python)
+set(TRANKO_PYTHON_DESTINATION lib/python3/dist-packages
+    CACHE STRING "Where under the prefix the Python package goes")
+install(TARGETS tranko_python LIBRARY DESTINATION ${TRANKO_PYTHON_DESTINATION}/tranko COMPONENT python)
+install(FILES ${TRANKO_PYTHON_FILES} DESTINATION ${TRANKO_PYTHON_DESTINATION}/tranko COMPONENT python)

@@ -8,7 +8,9 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 #include <errno.h>
+#include <stdint.h>
 #include <string.h>
+#include <sys/mman.h>
 
 #include "tranko.h"
 
@@ -54,6 +56,22 @@ static PyStructSequence_Desc pageDesc = {"tranko.Page", "A coding page as tranko
 
 /* ---- Output into a growing bytes object ---- */
 
+/* A large output is written once, page by page, into fresh memory: asking for
+   huge pages there spares the kernel most of its page faults. */
+#define HUGE_PAGE ((uintptr_t)2 * 1024 * 1024)
+
+static void preferHugePages(PyObject* bytes) {
+#ifdef MADV_HUGEPAGE
+  const uintptr_t start = (uintptr_t)PyBytes_AS_STRING(bytes);
+  const uintptr_t end = start + (uintptr_t)PyBytes_GET_SIZE(bytes);
+  const uintptr_t first = (start + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+  const uintptr_t last = end & ~(HUGE_PAGE - 1);
+  if (last > first) madvise((void*)first, last - first, MADV_HUGEPAGE);
+#else
+  (void)bytes;
+#endif
+}
+
 typedef struct {
   PyObject* bytes; /* NULL until the first byte; its size is the capacity */
   size_t length;
@@ -80,6 +98,7 @@ static int grow(Output* out, size_t needed) {
   } else {
     ok = _PyBytes_Resize(&out->bytes, (Py_ssize_t)wanted) == 0;
   }
+  if (ok) preferHugePages(out->bytes);
   if (out->released) out->released = PyEval_SaveThread();
   return ok;
 }
