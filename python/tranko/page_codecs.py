@@ -33,15 +33,23 @@ def _known_to_python(name):
 
 def decoding_table(short_name):
     """The character of each byte of the page, UNDEFINED where it has none."""
-    characters = []
+    # Every byte on a line of its own, converted at once: a byte page reads
+    # each byte alone. A character the output lacks is dropped with an empty
+    # fill, so a byte without a character gives an empty line.
+    others = [byte for byte in range(256) if byte != 0x0A]
+    data = b"\n".join(bytes([byte]) for byte in others) + b"\n"
+    lines = _tranko.convert(data, short_name, "utf8", fill="").data.decode("utf-8").split("\n")
+    newline = _tranko.convert(b"\n", short_name, "utf8").data.decode("utf-8")
+    if len(lines) != len(others) + 1 or lines[-1] or newline != "\n":
+        raise RuntimeError(f"{short_name} does not read one byte as one character")
+    characters = dict(zip(others, lines))
+    characters[0x0A] = newline
+    table = []
     for byte in range(256):
-        # A character the output lacks is dropped with an empty fill, so a byte
-        # without a character gives nothing.
-        text = _tranko.convert(bytes([byte]), short_name, "utf8", fill="").data.decode("utf-8")
-        if len(text) > 1:
-            raise RuntimeError(f"byte {byte:#04x} of {short_name} reads as {text!r}")
-        characters.append(text or UNDEFINED)
-    return "".join(characters)
+        if len(characters[byte]) > 1:
+            raise RuntimeError(f"byte {byte:#04x} of {short_name} reads as {characters[byte]!r}")
+        table.append(characters[byte] or UNDEFINED)
+    return "".join(table)
 
 
 def _codec(short_name):
