@@ -9,6 +9,7 @@
 #include <Python.h>
 #include <errno.h>
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
 
@@ -54,11 +55,19 @@ static PyStructSequence_Field pageFields[] = {
 static PyStructSequence_Desc pageDesc = {"tranko.Page", "A coding page as tranko --help lists it.",
                                          pageFields, 3};
 
-/* ---- Output into a growing bytes object ---- */
+/* ---- Output ----
+ *
+ * A large output goes straight into a bytes object, which grows as needed;
+ * a smaller one into a scratch buffer that the caller keeps from piece to
+ * piece, and is copied into a bytes object of its exact size at the end.
+ * The C library gives a large block memory mapped for it alone, and takes
+ * it back when it is freed; a smaller one comes from memory it reuses, as
+ * long as the blocks are not made larger and then cut down. */
 
-/* A large output is written once, page by page, into fresh memory: asking for
-   huge pages there spares the kernel most of its page faults. */
+/* In fresh memory mapped for the output alone, huge pages spare the kernel
+   most of its page faults. */
 #define HUGE_PAGE ((uintptr_t)2 * 1024 * 1024)
+#define DIRECT_FROM ((size_t)32 * 1024 * 1024)
 
 static void preferHugePages(PyObject* bytes) {
 #ifdef MADV_HUGEPAGE
@@ -73,26 +82,30 @@ static void preferHugePages(PyObject* bytes) {
 }
 
 typedef struct {
-  PyObject* bytes; /* NULL until the first byte; its size is the capacity */
+  unsigned char* bytes;
+  size_t capacity;
+} Scratch;
+
+typedef struct {
+  PyObject* bytes;  /* the direct output; its size is the capacity */
+  Scratch* scratch; /* the output otherwise */
   size_t length;
   PyThreadState* released; /* the saved thread while the lock is let go */
   int failed;              /* a Python exception is set */
 } Output;
 
+/* Makes the direct output hold at least `needed` bytes, taking the lock back
+   for it if it was let go. */
 static int grow(Output* out, size_t needed) {
   const size_t capacity = out->bytes ? (size_t)PyBytes_GET_SIZE(out->bytes) : 0;
   size_t wanted = capacity < 4096 ? 4096 : capacity * 2;
-  if (wanted < needed) wanted = needed;
-  if (wanted > (size_t)PY_SSIZE_T_MAX) wanted = needed;
-  if (needed > (size_t)PY_SSIZE_T_MAX) {
-    if (out->released) PyEval_RestoreThread(out->released);
-    PyErr_NoMemory();
-    if (out->released) out->released = PyEval_SaveThread();
-    return 0;
-  }
+  if (wanted < needed || wanted > (size_t)PY_SSIZE_T_MAX) wanted = needed;
   if (out->released) PyEval_RestoreThread(out->released);
   int ok;
-  if (out->bytes == NULL) {
+  if (needed > (size_t)PY_SSIZE_T_MAX) {
+    PyErr_NoMemory();
+    ok = 0;
+  } else if (out->bytes == NULL) {
     out->bytes = PyBytes_FromStringAndSize(NULL, (Py_ssize_t)wanted);
     ok = out->bytes != NULL;
   } else {
@@ -103,26 +116,51 @@ static int grow(Output* out, size_t needed) {
   return ok;
 }
 
+/* Makes the scratch buffer hold at least `needed` bytes; needs no lock. */
+static int growScratch(Scratch* scratch, size_t needed) {
+  size_t wanted = scratch->capacity < 65536 ? 65536 : scratch->capacity * 2;
+  if (wanted < needed) wanted = needed;
+  unsigned char* bytes = realloc(scratch->bytes, wanted);
+  if (bytes == NULL) return 0;
+  scratch->bytes = bytes;
+  scratch->capacity = wanted;
+  return 1;
+}
+
 static int collect(void* context, const unsigned char* bytes, size_t length) {
   Output* out = context;
   if (length == 0) return 0;
-  const size_t capacity = out->bytes ? (size_t)PyBytes_GET_SIZE(out->bytes) : 0;
-  if (length > capacity - out->length && !grow(out, out->length + length)) {
-    out->failed = 1;
-    return 1;
+  unsigned char* target;
+  if (out->bytes != NULL || out->scratch == NULL) {
+    const size_t capacity = out->bytes ? (size_t)PyBytes_GET_SIZE(out->bytes) : 0;
+    if (length > capacity - out->length && !grow(out, out->length + length)) {
+      out->failed = 1;
+      return 1;
+    }
+    target = (unsigned char*)PyBytes_AS_STRING(out->bytes);
+  } else {
+    /* A failure here is raised as MemoryError once the lock is back. */
+    if (length > out->scratch->capacity - out->length &&
+        !growScratch(out->scratch, out->length + length)) {
+      return 1;
+    }
+    target = out->scratch->bytes;
   }
-  memcpy(PyBytes_AS_STRING(out->bytes) + out->length, bytes, length);
+  memcpy(target + out->length, bytes, length);
   out->length += length;
   return 0;
 }
 
-/* The bytes collected, trimmed to their length; the output is empty after. */
+/* The bytes collected; the output is empty after. */
 static PyObject* taken(Output* out) {
   PyObject* bytes = out->bytes;
   out->bytes = NULL;
   const size_t length = out->length;
   out->length = 0;
-  if (bytes == NULL) return PyBytes_FromStringAndSize(NULL, 0);
+  if (bytes == NULL) {
+    const char* from = out->scratch && length ? (const char*)out->scratch->bytes : NULL;
+    return PyBytes_FromStringAndSize(from, (Py_ssize_t)length);
+  }
   if (_PyBytes_Resize(&bytes, (Py_ssize_t)length) != 0) return NULL;
   return bytes;
 }
@@ -274,8 +312,14 @@ static FeedOutcome feedPiece(tranko_converter* c, const void* bytes, size_t leng
   if (length >= RELEASE_AT) {
     /* Room for about the whole output up front, so that it is rarely resized. */
     const size_t estimate = length + length / 4 + 4096;
-    const size_t capacity = out->bytes ? (size_t)PyBytes_GET_SIZE(out->bytes) : 0;
-    if (capacity - out->length < estimate && !grow(out, out->length + estimate)) return Failed;
+    if (out->bytes == NULL && out->length == 0 && estimate >= DIRECT_FROM) {
+      if (!grow(out, estimate)) return Failed;
+    } else if (out->bytes == NULL && out->scratch != NULL &&
+               out->scratch->capacity - out->length < estimate &&
+               !growScratch(out->scratch, out->length + estimate)) {
+      PyErr_NoMemory();
+      return Failed;
+    }
     out->released = PyEval_SaveThread();
     status = tranko_feed(c, bytes, length, collect, out);
     PyEval_RestoreThread(out->released);
@@ -365,7 +409,8 @@ static PyObject* convert(PyObject* module, PyObject* args, PyObject* kwargs) {
     PyBuffer_Release(&view);
     return NULL;
   }
-  Output out = {0};
+  Scratch scratch = {0};
+  Output out = {.scratch = &scratch};
   int status = -1;
   switch (feedPiece(c, view.buf, (size_t)view.len, &out)) {
     case Fed:
@@ -395,6 +440,7 @@ static PyObject* convert(PyObject* module, PyObject* args, PyObject* kwargs) {
     }
   }
   dropOutput(&out);
+  free(scratch.bytes);
   tranko_close(c);
   return result;
 }
@@ -403,8 +449,9 @@ static PyObject* convert(PyObject* module, PyObject* args, PyObject* kwargs) {
 
 typedef struct {
   PyObject_HEAD tranko_converter* c;
-  int status; /* -1 while open; the final status after; -2 after an error */
-  int busy;   /* a feed or finish is running with the lock let go */
+  int status;      /* -1 while open; the final status after; -2 after an error */
+  int busy;        /* a feed or finish is running with the lock let go */
+  Scratch scratch; /* the output of each piece, before it is copied out */
 } ConverterObject;
 
 static int converterInit(PyObject* self, PyObject* args, PyObject* kwargs) {
@@ -430,6 +477,7 @@ static int converterInit(PyObject* self, PyObject* args, PyObject* kwargs) {
 
 static void converterDealloc(PyObject* self) {
   tranko_close(((ConverterObject*)self)->c);
+  free(((ConverterObject*)self)->scratch.bytes);
   Py_TYPE(self)->tp_free(self);
 }
 
@@ -465,7 +513,7 @@ static PyObject* converterFeed(PyObject* self, PyObject* data) {
     PyBuffer_Release(&view);
     return open == 0 ? PyBytes_FromStringAndSize(NULL, 0) : NULL;
   }
-  Output out = {0};
+  Output out = {.scratch = &converter->scratch};
   converter->busy = 1;
   const FeedOutcome outcome = feedPiece(converter->c, view.buf, (size_t)view.len, &out);
   converter->busy = 0;
@@ -487,7 +535,7 @@ static PyObject* converterFinish(PyObject* self, PyObject* unused) {
   ConverterObject* converter = (ConverterObject*)self;
   const int open = takesInput(converter);
   if (open <= 0) return open == 0 ? PyBytes_FromStringAndSize(NULL, 0) : NULL;
-  Output out = {0};
+  Output out = {.scratch = &converter->scratch};
   const int status = finishConversion(converter->c, &out);
   if (status < 0) {
     converter->status = -2;

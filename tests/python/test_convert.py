@@ -224,3 +224,15 @@ def test_threads_convert_as_one_does():
     for got, want in zip(results, expected):
         assert all(result == want for result in got)
     assert b"".join(shared_out) + shared.finish() == "ča".encode() * 20000 * len(shared_out)
+
+
+def test_a_large_input_as_the_program():
+    # Large enough to be written straight into the result, and to outgrow
+    # the room first made for it (TeX output is longer than its input).
+    data = text_in("il2") * 230
+    for to_page in ("utf8", "tex", "kam"):
+        whole = check_against_program(data, "il2", to_page)
+        converter = tranko.Converter("il2", to_page)
+        cut = len(data) - 100000
+        out = converter.feed(data[:cut]) + converter.feed(data[cut : cut + 7]) + converter.feed(data[cut + 7 :])
+        assert out + converter.finish() == whole.data
