@@ -271,31 +271,23 @@ static tranko_converter* openConverter(const Options* o) {
     }
   }
 
-  /* Each side alone first, so that the error names what was refused. */
+  tranko_converter* c = tranko_open2(from, to, flags, fill);
+  if (c != NULL) return c;
+  if (errno == ENOMEM) return (tranko_converter*)PyErr_NoMemory();
+  /* Refused: each side alone, so that the error names what it was. */
   int refused = refuses(from, "utf8", 0, NULL);
   if (refused > 0) {
     PyErr_Format(PyExc_ValueError, "unknown input page: %R", o->from);
-    return NULL;
-  }
-  if (refused == 0) refused = refuses("utf8", to, 0, NULL);
-  if (refused > 0) {
+  } else if (refused == 0 && (refused = refuses("utf8", to, 0, NULL)) > 0) {
     PyErr_Format(PyExc_ValueError, "unknown output page: %R", o->to);
-    return NULL;
-  }
-  if (refused == 0 && o->bom) refused = refuses("utf8", to, TRANKO_BOM, NULL);
-  if (refused > 0) {
+  } else if (refused == 0 && o->bom) {
     PyErr_Format(PyExc_ValueError, "bom needs UTF-8 output, not %R", o->to);
-    return NULL;
+  } else if (refused == 0) {
+    PyErr_SetString(PyExc_ValueError, "these options cannot be used together");
+  } else {
+    PyErr_NoMemory();
   }
-  tranko_converter* c = refused < 0 ? NULL : tranko_open2(from, to, flags, fill);
-  if (c == NULL) {
-    if (refused < 0 || errno == ENOMEM) {
-      PyErr_NoMemory();
-    } else {
-      PyErr_SetString(PyExc_ValueError, "these options cannot be used together");
-    }
-  }
-  return c;
+  return NULL;
 }
 
 #define OPTION_KEYWORDS \
