@@ -14,6 +14,10 @@ def test_pip_installs_a_self_contained_package(tmp_path):
     library = os.environ.get("TRANKO_STATIC_LIBRARY")
     if not library:
         pytest.skip("TRANKO_STATIC_LIBRARY names no built libtranko.a")
+    try:
+        import ensurepip  # noqa: F401
+    except ImportError:
+        pytest.skip("no virtual environments with pip here (python3-venv)")
     # A copy of the folder, so that the build leaves the sources as they are.
     folder = tmp_path / "python"
     shutil.copytree(os.path.join(SOURCE_DIR, "python"), folder, ignore=shutil.ignore_patterns("build", "*.egg-info"))
