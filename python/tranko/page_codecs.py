@@ -1,13 +1,15 @@
 """Python codecs for tranko's byte pages that Python knows by none of their names.
 
 Each byte decodes into the character that tranko writes into UTF-8 for it, and
-a character encodes into the byte that ``tranko -i:utf8`` writes for it; a byte
-or a character without a counterpart is an error, handled as the ``errors``
-argument says. The tables are taken from the converter itself when a codec is
+text encodes into the bytes that ``tranko -i:utf8`` writes for it: each
+character as its byte, and a letter followed by combining marks as the
+letter they make. A byte or a character without a counterpart is an error,
+handled as the ``errors`` argument says. The tables are taken from the converter itself when a codec is
 first looked up, so they cannot differ from what the program does.
 """
 
 import codecs
+import unicodedata
 
 from tranko import _tranko
 
@@ -52,19 +54,101 @@ def decoding_table(short_name):
     return "".join(table)
 
 
+def _is_mark(character):
+    return unicodedata.combining(character) != 0
+
+
+class _Encoder:
+    """Encodes as tranko -i:utf8 does: character by character through the
+    page's table, except that a letter followed by combining marks (c and
+    U+030C) is read as tranko reads it, as the letter they make where the
+    page has it."""
+
+    def __init__(self, short_name, encoding_map):
+        self.short_name = short_name
+        self.encoding_map = encoding_map
+
+    def encode(self, text, errors):
+        try:
+            return codecs.charmap_encode(text, "strict", self.encoding_map)[0]
+        except UnicodeEncodeError:
+            pass
+        out = []
+        done = 0  # text[:done] is encoded
+        for start, end in self._marked_letters(text):
+            if start > done:
+                out.append(self._by_table(text, done, start, errors))
+            written = self._as_read(text[start:end])
+            out.append(written if written is not None else self._by_table(text, start, end, errors))
+            done = end
+        out.append(self._by_table(text, done, len(text), errors))
+        return b"".join(out)
+
+    @staticmethod
+    def _marked_letters(text):
+        """Where a character is followed by combining marks: (start, end)."""
+        index = 0
+        while index < len(text):
+            end = index + 1
+            while end < len(text) and _is_mark(text[end]):
+                end += 1
+            if end > index + 1 and not _is_mark(text[index]):
+                yield index, end
+            index = end
+
+    def _as_read(self, letter):
+        """What tranko writes for a letter with its marks, if it can write it."""
+        try:
+            data = letter.encode("utf-8")
+        except UnicodeEncodeError:
+            return None
+        result = _tranko.convert(data, "utf8", self.short_name)
+        if result.status != 0 or len(result.data) != 1:
+            return None
+        return result.data
+
+    def _by_table(self, text, start, end, errors):
+        try:
+            return codecs.charmap_encode(text[start:end], errors, self.encoding_map)[0]
+        except UnicodeEncodeError as error:
+            # The positions in the whole text, not in the piece.
+            raise UnicodeEncodeError(
+                self.short_name, text, start + error.start, start + error.end, error.reason
+            ) from None
+
+
 def _codec(short_name):
     table = decoding_table(short_name)
-    encoding_map = codecs.charmap_build(table)
+    encoder = _Encoder(short_name, codecs.charmap_build(table))
 
     def encode(text, errors="strict"):
-        return codecs.charmap_encode(text, errors, encoding_map)
+        return encoder.encode(text, errors), len(text)
 
     def decode(data, errors="strict"):
         return codecs.charmap_decode(data, errors, table)
 
     class IncrementalEncoder(codecs.IncrementalEncoder):
+        # The last character waits for the next piece, which may begin with
+        # marks that belong to it.
+        def __init__(self, errors="strict"):
+            super().__init__(errors)
+            self.pending = ""
+
         def encode(self, text, final=False):
-            return codecs.charmap_encode(text, self.errors, encoding_map)[0]
+            text = self.pending + text
+            keep = 0
+            if not final and text:
+                keep = 1
+                while keep < len(text) and _is_mark(text[-keep]):
+                    keep += 1
+            self.pending = text[len(text) - keep :]
+            return encoder.encode(text[: len(text) - keep], self.errors)
+
+        def reset(self):
+            self.pending = ""
+
+        def getstate(self):
+            return 1 if self.pending else 0
 
     class IncrementalDecoder(codecs.IncrementalDecoder):
         def decode(self, data, final=False):
@@ -72,7 +156,7 @@ def _codec(short_name):
 
     class StreamWriter(codecs.StreamWriter):
         def encode(self, text, errors="strict"):
-            return codecs.charmap_encode(text, errors, encoding_map)
+            return encoder.encode(text, errors), len(text)
 
     class StreamReader(codecs.StreamReader):
         def decode(self, data, errors="strict"):

@@ -2,11 +2,12 @@
 
 import codecs
 import io
+import unicodedata
 
 import pytest
 
 import tranko  # noqa: F401  (registers the codecs)
-from program import run
+from program import prose_page3, run
 
 # Each page that Python knows by none of its names, with every name.
 CODEC_PAGES = {
@@ -90,7 +91,8 @@ def test_incremental_codecs_and_files(tmp_path):
         decoder = codecs.getincrementaldecoder(page)()
         assert "".join(decoder.decode(data[i : i + 7]) for i in range(0, len(data), 7)) == text
         encoder = codecs.getincrementalencoder(page)()
-        assert b"".join(encoder.encode(text[i : i + 5]) for i in range(0, len(text), 5)) == data
+        pieces = [encoder.encode(text[i : i + 5]) for i in range(0, len(text), 5)]
+        assert b"".join(pieces) + encoder.encode("", final=True) == data
         path = tmp_path / page
         with open(path, "w", encoding=page, newline="") as file:
             file.write(text)
@@ -99,3 +101,19 @@ def test_incremental_codecs_and_files(tmp_path):
             assert file.read() == text
         assert codecs.getreader(page)(io.BytesIO(data)).read() == text
     assert text.encode("kamenicky") == run(["-i:utf8", "-o:kam", "-", "-"], text.encode())[0]
+
+
+@pytest.mark.parametrize("page", CODEC_PAGES)
+def test_letters_with_combining_marks_encode_as_the_program_reads_them(page):
+    composed = run(["-i:il2", f"-o:{page}", "-t", "-", "-"], prose_page3()[:20000])[0]
+    text = unicodedata.normalize("NFD", composed.decode(page))
+    expected, status = run(["-i:utf8", f"-o:{page}", "-", "-"], text.encode())
+    assert status == 0 and text.encode(page) == expected == composed
+    encoder = codecs.getincrementalencoder(page)()
+    pieces = [encoder.encode(text[i : i + 3]) for i in range(0, len(text), 3)]
+    assert b"".join(pieces) + encoder.encode("", final=True) == expected
+    # A mark that makes no letter of the page is a character the page lacks.
+    with pytest.raises(UnicodeEncodeError) as refused:
+        "ab\u0302x".encode(page)
+    assert (refused.value.start, refused.value.end) == (2, 3)
+    assert "ab\u0302x".encode(page, "replace") == b"ab?x"
