@@ -67,6 +67,7 @@ class _Encoder:
     def __init__(self, short_name, encoding_map):
         self.short_name = short_name
         self.encoding_map = encoding_map
+        self.read = {}  # a letter with its marks -> what tranko writes for it, or None
 
     def encode(self, text, errors):
         try:
@@ -78,7 +79,10 @@ class _Encoder:
         for start, end in self._marked_letters(text):
             if start > done:
                 out.append(self._by_table(text, done, start, errors))
-            written = self._as_read(text[start:end])
+            letter = text[start:end]
+            if letter not in self.read:
+                self.read[letter] = self._as_read(letter)
+            written = self.read[letter]
             out.append(written if written is not None else self._by_table(text, start, end, errors))
             done = end
         out.append(self._by_table(text, done, len(text), errors))
@@ -128,27 +132,11 @@ def _codec(short_name):
         return codecs.charmap_decode(data, errors, table)
 
     class IncrementalEncoder(codecs.IncrementalEncoder):
-        # The last character waits for the next piece, which may begin with
-        # marks that belong to it.
-        def __init__(self, errors="strict"):
-            super().__init__(errors)
-            self.pending = ""
-
+        # Each piece is encoded whole: a text file is not told when it ends,
+        # so nothing may wait for the next piece. Marks at the start of a
+        # piece, split from their letter, are characters the page lacks.
         def encode(self, text, final=False):
-            text = self.pending + text
-            keep = 0
-            if not final and text:
-                keep = 1
-                while keep < len(text) and _is_mark(text[-keep]):
-                    keep += 1
-            self.pending = text[len(text) - keep :]
-            return encoder.encode(text[: len(text) - keep], self.errors)
-
-        def reset(self):
-            self.pending = ""
-
-        def getstate(self):
-            return 1 if self.pending else 0
+            return encoder.encode(text, self.errors)
 
     class IncrementalDecoder(codecs.IncrementalDecoder):
         def decode(self, data, final=False):
