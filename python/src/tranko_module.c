@@ -547,8 +547,9 @@ static int converterReady(ConverterObject* converter) {
 
 static PyObject* converterStatus(PyObject* self, void* unused) {
   (void)unused;
-  const int status = ((ConverterObject*)self)->status;
-  if (status < 0) Py_RETURN_NONE;
+  const ConverterObject* converter = (const ConverterObject*)self;
+  if (converter->c == NULL || converter->status < 0) Py_RETURN_NONE;
+  const int status = converter->status;
   return PyLong_FromLong(status);
 }
 
