@@ -15,6 +15,7 @@ Prints the median wall times, the ratios and the goals.
 """
 
 import os
+import resource
 import statistics
 import subprocess
 import sys
@@ -55,16 +56,24 @@ def main():
     with open(source, "wb") as file:
         file.write(data)
     print(f"\nPython module ({tranko.__file__}), {SIZE // MIB} MiB in page 3, median of {runs}:")
-    print(f"  {'conversion':<14} {'program s':>10} {'convert() s':>12} {'ratio':>7}   goal")
+    print(
+        f"  {'conversion':<14} {'program s':>10} {'(user s)':>9} {'convert() s':>12}"
+        f" {'ratio':>7}   goal"
+    )
     failed = False
     try:
         for page in ("2", "utf8"):
             command = [program, "-i3", f"-o:{page}", source, target]
 
+            user_times = []
+
             def run_program():
+                before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_utime
                 subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
+                user_times.append(resource.getrusage(resource.RUSAGE_CHILDREN).ru_utime - before)
 
             program_time = median_time(run_program, runs)
+            program_user = statistics.median(user_times)
             with open(target, "rb") as file:
                 expected = file.read()
             results = [None]  # the last result only, as a caller that uses each in turn
@@ -81,8 +90,8 @@ def main():
             ratio = module_time / program_time
             mark = "" if ratio <= CALL_GOAL else "  [missed]"
             print(
-                f"  -i3 -o:{page:<9} {program_time:>10.3f} {module_time:>12.3f} {ratio:>7.2f}"
-                f"   <= {CALL_GOAL}{mark}"
+                f"  -i3 -o:{page:<9} {program_time:>10.3f} {program_user:>9.3f}"
+                f" {module_time:>12.3f} {ratio:>7.2f}   <= {CALL_GOAL}{mark}"
             )
     finally:
         for path in (source, target):
