@@ -7,6 +7,7 @@
 // for the same file; guess what --guess prints; open a converter to feed in
 // pieces, for input too large to hold twice.
 import createTrankoCore from './tranko-core.mjs';
+import wasmBase64 from './tranko-core-wasm.mjs';
 
 const FLAGS = { upper: 1, lower: 2, ascii: 4, noPreamble: 8, bom: 16, translit: 32 };
 // eol: every line end written as one kind.
@@ -18,7 +19,9 @@ const VALUED = new Set(['eol', 'fill']);
 const PIECE = 1 << 20;
 
 export async function load() {
-  const core = await createTrankoCore();
+  // The engine's bytes handed over, so that its loader fetches nothing.
+  const wasmBinary = Uint8Array.from(atob(wasmBase64), (c) => c.charCodeAt(0));
+  const core = await createTrankoCore({ wasmBinary });
   const input = core._malloc(PIECE);
   const encoder = new TextEncoder();
 

@@ -1,7 +1,8 @@
 // The page in Debian's Chromium, headless: two files in, their guessed pages
 // and previews, another output page, one result and the zip downloaded and
-// checked byte for byte, the languages, labels and a phone's width, and no
-// request beyond the local server. Leaves a screenshot for the README.
+// checked byte for byte, the languages, labels and a phone's width, no
+// request beyond the local server, and no error in the console or against the
+// Content-Security-Policy. Leaves a screenshot for the README.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -55,7 +56,10 @@ after(async () => {
   if (downloads) rmSync(downloads, { recursive: true, force: true });
 });
 
-// A page whose browser prefers Czech, with every request it makes noted.
+// A page whose browser prefers Czech, with every request it makes noted, and
+// every error it meets: an exception, an error or warning in the console, a
+// violation of its Content-Security-Policy (reported even when nothing is
+// logged).
 async function openPage(viewport = { width: 1000, height: 1000 }) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
@@ -65,10 +69,25 @@ async function openPage(viewport = { width: 1000, height: 1000 }) {
   const requests = [];
   page.on('request', (request) => requests.push(request.url()));
   const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
+  const note = (error) => errors.push(error.length > 300 ? `${error.slice(0, 300)}…` : error);
+  page.on('pageerror', (error) => note(`exception: ${error.message}`));
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warn') note(`console ${message.type()}: ${message.text()}`);
+  });
+  await page.exposeFunction('reportViolation', (text) => note(`CSP violation: ${text}`));
+  await page.evaluateOnNewDocument(() => {
+    document.addEventListener('securitypolicyviolation', (event) =>
+      window.reportViolation(`${event.effectiveDirective} refused ${event.blockedURI}`));
+  });
   await page.goto(`${origin}/`);
   await page.waitForSelector('body[data-ready=yes]');
   return { page, requests, errors };
+}
+
+// The errors of a page so far, after a moment for late reports to arrive.
+async function errorsOf({ page, errors }) {
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 100)));
+  return [...errors];
 }
 
 // Waits until every result is converted to the output page, and reads them.
@@ -104,7 +123,8 @@ async function downloaded(name) {
 const firstLines = (bytes) => new TextDecoder().decode(bytes).split('\n').slice(0, 12).join('\n');
 
 test('two letters in, guessed, previewed, converted to another page, downloaded alone and as a zip; nothing leaves the machine', async () => {
-  const { page, requests, errors } = await openPage();
+  const opened = await openPage();
+  const { page, requests } = opened;
   assert.equal(await page.$eval('html', (html) => html.lang), 'cs');
   await page.click('#language');
   assert.equal(await page.$eval('html', (html) => html.lang), 'en');
@@ -145,16 +165,19 @@ with zipfile.ZipFile(sys.argv[1]) as z:
   assert.deepEqual(listing.map(([name]) => name), ['dopis.txt', 'zapis.txt']);
   listing.forEach(([, content], i) => assert.deepEqual(new Uint8Array(Buffer.from(content, 'base64')), expected[i]));
 
-  // The page's Content-Security-Policy stops a connection of its own.
+  // Nothing went wrong up to here; then the page's Content-Security-Policy
+  // stops a connection of its own, and the test sees that it is reported.
+  assert.deepEqual(await errorsOf(opened), []);
   assert.equal(await page.evaluate(() => fetch('/probe').then(() => 'sent', () => 'blocked')), 'blocked');
   assert.deepEqual(requests.filter((url) => !url.startsWith(`${origin}/`) && !/^(blob|data):/.test(url)), []);
   assert.ok(!served.includes('/probe'));
-  assert.deepEqual(errors, []);
+  assert.ok((await errorsOf(opened)).some((error) => /^CSP violation: connect-src refused .*\/probe$/.test(error)));
   await page.close();
 });
 
 test('pasted text and its warning, labels on every control, the keyboard, and a phone without sideways scrolling', async () => {
-  const { page } = await openPage({ width: 360, height: 740, isMobile: true, hasTouch: true });
+  const opened = await openPage({ width: 360, height: 740, isMobile: true, hasTouch: true });
+  const { page } = opened;
   const pasted = 'Příliš žluťoučký kůň úpěl ďábelské ódy za 5 €.';
   await page.type('#paste', pasted);
   await page.focus('#add-paste');
@@ -186,6 +209,7 @@ test('pasted text and its warning, labels on every control, the keyboard, and a 
   for (const id of ['files', 'paste', 'add-paste', 'output-page', 'upper', 'download button']) assert.ok(reached.has(id), `${id} not reached`);
 
   assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
+  assert.deepEqual(await errorsOf(opened), []);
   await page.close();
 });
 
@@ -193,7 +217,8 @@ test('a 50 MB file converts in the page in a few seconds', async (t) => {
   const letter = readFileSync(letters[0]);
   const big = path.join(downloads, 'big.txt');
   writeFileSync(big, Buffer.concat(Array(Math.ceil(50e6 / letter.length)).fill(letter)).subarray(0, 50e6));
-  const { page } = await openPage();
+  const opened = await openPage();
+  const { page } = opened;
   const input = await page.$('#files');
   const started = performance.now();
   await input.uploadFile(big);
@@ -204,5 +229,6 @@ test('a 50 MB file converts in the page in a few seconds', async (t) => {
   assert.equal(await page.$eval('.result', (element) => element.dataset.status), '0');
   // The goal is 2 seconds; the bound leaves room for a loaded machine.
   assert.ok(seconds < 10, `${seconds} s`);
+  assert.deepEqual(await errorsOf(opened), []);
   await page.close();
 });

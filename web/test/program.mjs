@@ -50,9 +50,12 @@ export async function programConvertAll(cases) {
     });
     const workers = Math.min(availableParallelism(), 16);
     await Promise.all(Array.from({ length: workers }, (_, w) => {
-      const script = lines.filter((_, i) => i % workers === w).join('\n');
+      // A file, since one argument may not exceed 128 KiB and a script of
+      // thousands of runs does.
+      const script = `script${w}`;
+      writeFileSync(path.join(scratch, script), `${lines.filter((_, i) => i % workers === w).join('\n')}\n`);
       return new Promise((resolve, reject) => {
-        const shell = spawn('sh', ['-c', script], { cwd: scratch, env: { ...process.env, T: programPath }, stdio: 'inherit' });
+        const shell = spawn('sh', [script], { cwd: scratch, env: { ...process.env, T: programPath }, stdio: 'inherit' });
         shell.on('error', reject);
         shell.on('close', (status) => (status === 0 ? resolve() : reject(new Error(`the runs' script stopped with ${status}`))));
       });
