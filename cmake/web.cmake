@@ -10,7 +10,7 @@
 set(TRANKO_WEB_EXPORTS
   _malloc _free _tranko_guess _tranko_version
   _web_open _web_feed _web_finish _web_output _web_output_size _web_count
-  _web_input_page _web_close)
+  _web_problem _web_problem_character _web_input_page _web_close)
 list(JOIN TRANKO_WEB_EXPORTS "," TRANKO_WEB_EXPORT_LIST)
 
 find_program(TRANKO_NODE node REQUIRED)
