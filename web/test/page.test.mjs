@@ -65,6 +65,8 @@ async function openPage(viewport = { width: 1000, height: 1000 }) {
   await page.setViewport(viewport);
   await page.evaluateOnNewDocument(() => {
     Object.defineProperty(navigator, 'languages', { get: () => ['cs-CZ', 'cs', 'en'] });
+    // A language chosen on an earlier page is forgotten.
+    localStorage.clear();
   });
   const requests = [];
   page.on('request', (request) => requests.push(request.url()));
@@ -175,10 +177,10 @@ with zipfile.ZipFile(sys.argv[1]) as z:
   await page.close();
 });
 
-test('pasted text and its warning, labels on every control, the keyboard, and a phone without sideways scrolling', async () => {
+test('pasted text and its warning with the characters and where, the fill and line-end controls, labels on every control, the keyboard, and a phone without sideways scrolling', async () => {
   const opened = await openPage({ width: 360, height: 740, isMobile: true, hasTouch: true });
   const { page } = opened;
-  const pasted = 'Příliš žluťoučký kůň úpěl ďábelské ódy za 5 €.';
+  const pasted = 'Příliš žluťoučký kůň\núpěl ďábelské ódy za 5 € – nebo 6 €.';
   await page.type('#paste', pasted);
   await page.focus('#add-paste');
   await page.keyboard.press('Enter');
@@ -191,7 +193,34 @@ test('pasted text and its warning, labels on every control, the keyboard, and a 
   const warning = await page.$eval('.result .status', (status) => [status.className, status.textContent]);
   assert.equal(await page.$eval('.result', (element) => element.dataset.status), '6');
   assert.match(warning[0], /warning/);
-  assert.match(warning[1], /^1 /);
+  assert.match(warning[1], /^3 /);
+  // Under it the characters, each shown and by its code, and where the first
+  // is: the euro sign on the second line, the 24th character.
+  const problems = () => page.$$eval('.result .problems li', (entries) => entries.map((entry) => [
+    entry.dataset.kind,
+    [...entry.querySelectorAll('.character')].map((named) => named.textContent),
+    entry.querySelector('.where').textContent,
+  ]));
+  assert.deepEqual(await problems(), [['unconvertible', ['€ U+20AC', '– U+2013'], '; poprvé na řádku 2, ve sloupci 24']]);
+
+  // A fill text and CR LF line ends: the result is what the module writes
+  // with the same options, and the warning names the filled characters.
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.click('#fill');
+  await page.$eval('#fill-text', (input) => { input.value = ''; });
+  await page.type('#fill-text', '<?>');
+  await page.select('#eol', 'crlf');
+  await page.waitForSelector('.result[data-state=done][data-eol=crlf]');
+  assert.deepEqual(await problems(), [['filled', ['€ U+20AC', '– U+2013'], '; poprvé na řádku 2, ve sloupci 24']]);
+  await page.click('.result .download');
+  const written = tranko.convert(new TextEncoder().encode(pasted), 'utf8', 'il2', { fill: '<?>', eol: 'crlf' });
+  assert.deepEqual(await downloaded('vlozeny-text-1.txt'), written.bytes);
+  assert.match(new TextDecoder('iso-8859-2').decode(written.bytes), /kůň\r\núpěl .* 5 <\?> <\?> nebo 6 <\?>\.$/);
+  // A fill text the converter does not take is marked and changes nothing.
+  await page.type('#fill-text', 'š');
+  assert.equal(await page.$eval('#fill-text', (input) => input.getAttribute('aria-invalid')), 'true');
+  assert.equal(await page.$eval('.result', (element) => element.dataset.state), 'done');
 
   const unlabelled = await page.$$eval('input, select, textarea, button, a.button', (controls) =>
     controls
