@@ -89,6 +89,11 @@ async function convert(item) {
   if (!item.page) return;
   const to = outputPage();
   const chosen = options();
+  if (chosen.fill !== undefined && !fillValid(chosen.fill)) {
+    item.error = text('fillInvalid');
+    render(item);
+    return;
+  }
   const converter = tranko.open(item.page, to, chosen);
   const pieces = [];
   let crc = 0;
@@ -302,12 +307,11 @@ function optionsChanged() {
   bom.disabled = outputPage() !== 'utf8';
   const fillText = $('#fill-text');
   fillText.disabled = !$('#fill').checked;
-  // A fill text the converter does not take is marked, and the results stay
-  // as they are until it is put right.
+  // A fill text the converter does not take is marked, and no result is
+  // given (none would be what was asked for) until it is put right.
   const badFill = !fillText.disabled && !fillValid(fillText.value);
   fillText.setAttribute('aria-invalid', String(badFill));
   $('#fill-hint').classList.toggle('warning', badFill);
-  if (badFill) return;
   for (const item of items) convert(item);
 }
 

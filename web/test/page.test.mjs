@@ -217,10 +217,16 @@ test('pasted text and its warning with the characters and where, the fill and li
   const written = tranko.convert(new TextEncoder().encode(pasted), 'utf8', 'il2', { fill: '<?>', eol: 'crlf' });
   assert.deepEqual(await downloaded('vlozeny-text-1.txt'), written.bytes);
   assert.match(new TextDecoder('iso-8859-2').decode(written.bytes), /kůň\r\núpěl .* 5 <\?> <\?> nebo 6 <\?>\.$/);
-  // A fill text the converter does not take is marked and changes nothing.
+  // A fill text the converter does not take is marked, and gives no result
+  // until it is put right.
   await page.type('#fill-text', 'š');
   assert.equal(await page.$eval('#fill-text', (input) => input.getAttribute('aria-invalid')), 'true');
-  assert.equal(await page.$eval('.result', (element) => element.dataset.state), 'done');
+  await page.waitForSelector('.result[data-state=failed]');
+  assert.match(await page.$eval('.result .status', (status) => status.textContent), /nejvýš 12 znaků ASCII/);
+  assert.ok(await page.$eval('.result .download', (link) => link.hidden));
+  await page.keyboard.press('Backspace');
+  await page.waitForSelector('.result[data-state=done][data-eol=crlf]');
+  assert.equal(await page.$eval('#fill-text', (input) => input.getAttribute('aria-invalid')), 'false');
 
   const unlabelled = await page.$$eval('input, select, textarea, button, a.button', (controls) =>
     controls
