@@ -1,6 +1,7 @@
-// The problems -v names: each count of the kernels is made of exactly the
+// The problems -v names: each count of the conversion is made of exactly the
 // characters the finder records, on every page pair and rule; positions
-// across line ends of every kind and across the block end.
+// across line ends of every kind and across the block end, and in LaTeX
+// source.
 #include "convert/problem_finder.h"
 
 #include <gtest/gtest.h>
@@ -45,9 +46,10 @@ TEST(ProblemFinder, NamesExactlyWhatTheKernelsCount) {
   both.nearest = true;
   Converter converter;
   ASSERT_TRUE(converter.reserve());
-  // The pages the kernels convert: through a LaTeX page the finder finds nothing.
-  for (std::uint8_t from = 0; from < kKernelPageCount; ++from) {
-    for (std::uint8_t to = 0; to < kKernelPageCount; ++to) {
+  // The LaTeX reader and writer count nothing of their own: into LaTeX the
+  // characters without a command count, found by the writer itself.
+  for (std::uint8_t from = 0; from < kPageCount; ++from) {
+    for (std::uint8_t to = 0; to < kPageCount; ++to) {
       for (const LackingRule& lacking : {LackingRule{}, fill, nearest, both}) {
         SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to) + ", rule " +
                      std::to_string(lacking.nearest) + std::to_string(lacking.fill));
@@ -73,7 +75,7 @@ TEST(ProblemFinder, NamesExactlyWhatTheKernelsCount) {
         EXPECT_EQ(countOf(finder, ProblemKind::Collision), counts.collisions);
         EXPECT_EQ(countOf(finder, ProblemKind::Transliterated), counts.transliterated);
         EXPECT_EQ(countOf(finder, ProblemKind::Filled), counts.filled);
-        if (from != kUtf8Page) {
+        if (from != kUtf8Page && from != kLatexPage) {
           EXPECT_EQ(malformed, 0u);
         }
       }
@@ -109,6 +111,57 @@ TEST(ProblemFinder, PositionsAcrossLineEndsAndTheBlockEnd) {
     options.findProblems = true;
     run(converter, options, c.input);
     const ProblemRecord& record = converter.problems().record(ProblemKind::NonAlphabet);
+    EXPECT_EQ(record.first.line, c.first.line);
+    EXPECT_EQ(record.first.column, c.first.column);
+  }
+}
+
+// Read from LaTeX, a character is where its command or its own bytes begin
+// in the source, and a column is a character of the source.
+TEST(ProblemFinder, LatexPositionsAreThoseOfTheSource) {
+  struct Case {
+    std::uint8_t from;
+    std::uint8_t to;
+    std::string input;
+    ProblemKind kind;
+    TextPosition first;
+  };
+  // The reader leaves the end of a full block for the next: a command across
+  // the block end is read whole, at its place.
+  const std::string padding(kBlockSize - 3, 'a');
+  const std::vector<Case> cases = {
+      {kLatexPage,
+       kIsoLatin2Page,
+       "\\'a \\v{c}\n {\\'\\i} \\texteuro",
+       ProblemKind::Unconvertible,
+       {2, 9}},
+      {kLatexPage, kIsoLatin2Page, "\\v c\\'i\\quotedblbase{}", ProblemKind::Unconvertible, {1, 8}},
+      {kLatexPage, kKamenickyPage, "x\\emph{\\v c} \xC5\x82", ProblemKind::Unconvertible, {1, 14}},
+      {kLatexPage, kKamenickyPage, "\xC3\xA1\xFF", ProblemKind::Malformed, {1, 2}},
+      {kLatexPage,
+       kKamenickyPage,
+       padding + "ab\\texteuro{}",
+       ProblemKind::Unconvertible,
+       {1, kBlockSize}},
+      {kLatexPage, kLatexPage, "\\'i\r\n\\v{c}\xE4\xB8\xAD", ProblemKind::Unconvertible, {2, 6}},
+      {kUtf8Page,
+       kLatexPage,
+       "\xC3\xA1\n\xC5\x82 \xE4\xB8\xAD",
+       ProblemKind::Unconvertible,
+       {2, 3}},
+      {kKamenickyPage, kLatexPage, "x\n\xA0\xB0", ProblemKind::Unconvertible, {2, 2}},
+  };
+  Converter converter;
+  ASSERT_TRUE(converter.reserve());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input.substr(0, 30));
+    ConverterOptions options;
+    options.inputPage = c.from;
+    options.outputPage = c.to;
+    options.findProblems = true;
+    run(converter, options, c.input);
+    const ProblemRecord& record = converter.problems().record(c.kind);
+    EXPECT_EQ(record.count, 1u);
     EXPECT_EQ(record.first.line, c.first.line);
     EXPECT_EQ(record.first.column, c.first.column);
   }
