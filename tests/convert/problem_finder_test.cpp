@@ -122,34 +122,24 @@ TEST(ProblemFinder, LatexPositionsAreThoseOfTheSource) {
   struct Case {
     std::uint8_t from;
     std::uint8_t to;
-    std::string input;
     ProblemKind kind;
     TextPosition first;
+    std::string input;
   };
+  constexpr std::uint8_t latex = kLatexPage;
+  constexpr ProblemKind lacking = ProblemKind::Unconvertible;
   // The reader leaves the end of a full block for the next: a command across
   // the block end is read whole, at its place.
   const std::string padding(kBlockSize - 3, 'a');
   const std::vector<Case> cases = {
-      {kLatexPage,
-       kIsoLatin2Page,
-       "\\'a \\v{c}\n {\\'\\i} \\texteuro",
-       ProblemKind::Unconvertible,
-       {2, 9}},
-      {kLatexPage, kIsoLatin2Page, "\\v c\\'i\\quotedblbase{}", ProblemKind::Unconvertible, {1, 8}},
-      {kLatexPage, kKamenickyPage, "x\\emph{\\v c} \xC5\x82", ProblemKind::Unconvertible, {1, 14}},
-      {kLatexPage, kKamenickyPage, "\xC3\xA1\xFF", ProblemKind::Malformed, {1, 2}},
-      {kLatexPage,
-       kKamenickyPage,
-       padding + "ab\\texteuro{}",
-       ProblemKind::Unconvertible,
-       {1, kBlockSize}},
-      {kLatexPage, kLatexPage, "\\'i\r\n\\v{c}\xE4\xB8\xAD", ProblemKind::Unconvertible, {2, 6}},
-      {kUtf8Page,
-       kLatexPage,
-       "\xC3\xA1\n\xC5\x82 \xE4\xB8\xAD",
-       ProblemKind::Unconvertible,
-       {2, 3}},
-      {kKamenickyPage, kLatexPage, "x\n\xA0\xB0", ProblemKind::Unconvertible, {2, 2}},
+      {latex, kIsoLatin2Page, lacking, {2, 9}, "\\'a \\v{c}\n {\\'\\i} \\texteuro"},
+      {latex, kIsoLatin2Page, lacking, {1, 8}, "\\v c\\'i\\quotedblbase{}"},
+      {latex, kKamenickyPage, lacking, {1, 14}, "x\\emph{\\v c} \xC5\x82"},
+      {latex, kKamenickyPage, ProblemKind::Malformed, {1, 2}, "\xC3\xA1\xFF"},
+      {latex, kKamenickyPage, lacking, {1, kBlockSize}, padding + "ab\\texteuro{}"},
+      {latex, latex, lacking, {2, 6}, "\\'i\r\n\\v{c}\xE4\xB8\xAD"},
+      {kUtf8Page, latex, lacking, {2, 3}, "\xC3\xA1\n\xC5\x82 \xE4\xB8\xAD"},
+      {kKamenickyPage, latex, lacking, {2, 2}, "x\n\xA0\xB0"},
   };
   Converter converter;
   ASSERT_TRUE(converter.reserve());
