@@ -64,16 +64,20 @@ class _Encoder:
     U+030C) is read as tranko reads it, as the letter they make where the
     page has it."""
 
-    def __init__(self, short_name, encoding_map):
+    def __init__(self, short_name, table):
         self.short_name = short_name
-        self.encoding_map = encoding_map
+        self.encoding_map = codecs.charmap_build(table)
+        # Where the page has no mark, text it can encode character by
+        # character has no letter with marks in it.
+        self.whole_first = not any(_is_mark(character) for character in table)
         self.read = {}  # a letter with its marks -> what tranko writes for it, or None
 
     def encode(self, text, errors):
-        try:
-            return codecs.charmap_encode(text, "strict", self.encoding_map)[0]
-        except UnicodeEncodeError:
-            pass
+        if self.whole_first:
+            try:
+                return codecs.charmap_encode(text, "strict", self.encoding_map)[0]
+            except UnicodeEncodeError:
+                pass
         out = []
         done = 0  # text[:done] is encoded
         for start, end in self._marked_letters(text):
@@ -123,7 +127,7 @@ class _Encoder:
 
 def _codec(short_name):
     table = decoding_table(short_name)
-    encoder = _Encoder(short_name, codecs.charmap_build(table))
+    encoder = _Encoder(short_name, table)
 
     def encode(text, errors="strict"):
         return encoder.encode(text, errors), len(text)
