@@ -4,8 +4,9 @@ Each byte decodes into the character that tranko writes into UTF-8 for it, and
 text encodes into the bytes that ``tranko -i:utf8`` writes for it: each
 character as its byte, and a letter followed by combining marks as the
 letter they make. A byte or a character without a counterpart is an error,
-handled as the ``errors`` argument says. The tables are taken from the converter itself when a codec is
-first looked up, so they cannot differ from what the program does.
+handled as the ``errors`` argument says. The tables are taken from the
+converter itself when a codec is first looked up, so they cannot differ from
+what the program does.
 """
 
 import codecs
