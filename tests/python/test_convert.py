@@ -101,7 +101,7 @@ def test_any_split_gives_what_one_piece_gives(from_page, to_page, options):
     head, _ = program_convert(b"", "utf8", "tex") if source == "tex" else (b"\xef\xbb\xbf", 0)
     data = head + text_in(source, 2 * BLOCK + 999)
     whole = tranko.convert(data, from_page, to_page, **options)
-    generator = random.Random(hash((from_page, to_page)) & 0xFFFF)
+    generator = random.Random(f"{from_page} {to_page}")
     for _ in range(8):
         cuts = sorted(generator.sample(range(len(data)), generator.choice([1, 3, 40])))
         if generator.random() < 0.5:
