@@ -8,8 +8,12 @@ set(TRANKO_PYTHON /usr/bin/python3 CACHE FILEPATH "The Python the module is buil
 option(TRANKO_PYTHON_MODULE "Build the Python module where its Python's headers are found" ON)
 
 set(TRANKO_PYTHON_FOUND OFF)
-if(TRANKO_PYTHON_MODULE AND NOT TRANKO_SANITIZE AND NOT TRANKO_SANITIZE_THREAD AND NOT TRANKO_FUZZ
-   AND EXISTS ${TRANKO_PYTHON})
+# An instrumented build would need the sanitizers' run-time in the interpreter.
+if(TRANKO_SANITIZE OR TRANKO_SANITIZE_THREAD OR TRANKO_FUZZ OR NOT TRANKO_PYTHON_MODULE)
+  message(STATUS "The Python module is not built in this configuration")
+  return()
+endif()
+if(EXISTS ${TRANKO_PYTHON})
   execute_process(
     COMMAND ${TRANKO_PYTHON} -c
             "import sysconfig; print(sysconfig.get_paths()['include']); print(sysconfig.get_config_var('EXT_SUFFIX'))"
