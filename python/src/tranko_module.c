@@ -15,9 +15,9 @@
 
 #include "tranko.h"
 
-/* Pieces smaller than this convert without letting the lock go: for them,
+/* Less input than this converts without letting the lock go: for it,
    handing the lock over costs more than it gains. */
-#define RELEASE_AT 16384
+#define RELEASE_AT 2048
 
 static PyTypeObject CountsType, ReplacementsType, ResultType, PageType;
 
@@ -216,29 +216,35 @@ static int refuses(const char* from, const char* to, unsigned flags, const char*
   return 0;
 }
 
-/* Opens the converter the options ask for; NULL with a Python exception that
-   names what was refused. */
-static tranko_converter* openConverter(const Options* o) {
+/* What the library is asked to open: the pages, the flags and the fill as
+   text that stays valid while the options' objects live. */
+typedef struct {
+  const char* from;
+  const char* to;
+  unsigned flags;
+  const char* fill;
   char fromNumber[24], toNumber[24];
-  const char* from = pageText(o->from, "input", fromNumber);
-  if (from == NULL) return NULL;
-  const char* to = pageText(o->to, "output", toNumber);
-  if (to == NULL) return NULL;
+} Request;
 
-  unsigned flags = (o->upper ? TRANKO_UPPER : 0) | (o->lower ? TRANKO_LOWER : 0) |
-                   (o->ascii ? TRANKO_ASCII : 0) | (o->noPreamble ? TRANKO_NO_PREAMBLE : 0) |
-                   (o->bom ? TRANKO_BOM : 0) | (o->translit ? TRANKO_TRANSLIT : 0);
+/* 0, or -1 with TypeError or ValueError set for what no page or option value
+   can be. */
+static int prepare(const Options* o, Request* r) {
+  if ((r->from = pageText(o->from, "input", r->fromNumber)) == NULL) return -1;
+  if ((r->to = pageText(o->to, "output", r->toNumber)) == NULL) return -1;
+  r->flags = (o->upper ? TRANKO_UPPER : 0) | (o->lower ? TRANKO_LOWER : 0) |
+             (o->ascii ? TRANKO_ASCII : 0) | (o->noPreamble ? TRANKO_NO_PREAMBLE : 0) |
+             (o->bom ? TRANKO_BOM : 0) | (o->translit ? TRANKO_TRANSLIT : 0);
   if (o->eol != Py_None) {
     static const struct {
       const char* name;
       unsigned flag;
     } kinds[] = {{"lf", TRANKO_EOL_LF}, {"crlf", TRANKO_EOL_CRLF}, {"cr", TRANKO_EOL_CR}};
-    const char* eol = PyUnicode_Check(o->eol) ? PyUnicode_AsUTF8(o->eol) : NULL;
-    if (eol == NULL && !PyUnicode_Check(o->eol)) {
+    if (!PyUnicode_Check(o->eol)) {
       PyErr_Format(PyExc_TypeError, "eol must be a str or None, not %.100s",
                    Py_TYPE(o->eol)->tp_name);
-      return NULL;
+      return -1;
     }
+    const char* eol = PyUnicode_AsUTF8(o->eol);
     PyErr_Clear();
     unsigned kind = 0;
     for (size_t i = 0; eol != NULL && i < sizeof kinds / sizeof *kinds; ++i) {
@@ -246,39 +252,41 @@ static tranko_converter* openConverter(const Options* o) {
     }
     if (kind == 0) {
       PyErr_Format(PyExc_ValueError, "unknown eol value: %R (\"lf\", \"crlf\" or \"cr\")", o->eol);
-      return NULL;
+      return -1;
     }
-    flags |= kind;
+    r->flags |= kind;
   }
-  const char* fill = NULL;
+  r->fill = NULL;
   if (o->fill != Py_None) {
     if (!PyUnicode_Check(o->fill)) {
       PyErr_Format(PyExc_TypeError, "fill must be a str or None, not %.100s",
                    Py_TYPE(o->fill)->tp_name);
-      return NULL;
+      return -1;
     }
     Py_ssize_t length;
-    fill = PyUnicode_AsUTF8AndSize(o->fill, &length);
-    if (fill == NULL || (size_t)length != strlen(fill)) {
+    r->fill = PyUnicode_AsUTF8AndSize(o->fill, &length);
+    if (r->fill == NULL || (size_t)length != strlen(r->fill)) {
       PyErr_Clear();
-      fill = NULL;
-    }
-    if (fill == NULL || refuses("utf8", "utf8", 0, fill) != 0) {
       PyErr_Format(PyExc_ValueError,
                    "fill refused: %R (printable ASCII of at most 12 characters, maybe empty)",
                    o->fill);
-      return NULL;
+      return -1;
     }
   }
+  return 0;
+}
 
-  tranko_converter* c = tranko_open2(from, to, flags, fill);
-  if (c != NULL) return c;
-  if (errno == ENOMEM) return (tranko_converter*)PyErr_NoMemory();
-  /* Refused: each side alone, so that the error names what it was. */
-  int refused = refuses(from, "utf8", 0, NULL);
-  if (refused > 0) {
+/* Sets the exception for a request the library refused: tries each part
+   alone, so that the error names what it was. */
+static void explainRefusal(const Options* o, const Request* r) {
+  int refused = r->fill != NULL && refuses("utf8", "utf8", 0, r->fill) != 0;
+  if (refused) {
+    PyErr_Format(PyExc_ValueError,
+                 "fill refused: %R (printable ASCII of at most 12 characters, maybe empty)",
+                 o->fill);
+  } else if ((refused = refuses(r->from, "utf8", 0, NULL)) > 0) {
     PyErr_Format(PyExc_ValueError, "unknown input page: %R", o->from);
-  } else if (refused == 0 && (refused = refuses("utf8", to, 0, NULL)) > 0) {
+  } else if (refused == 0 && (refused = refuses("utf8", r->to, 0, NULL)) > 0) {
     PyErr_Format(PyExc_ValueError, "unknown output page: %R", o->to);
   } else if (refused == 0 && o->bom) {
     PyErr_Format(PyExc_ValueError, "bom needs UTF-8 output, not %R", o->to);
@@ -287,6 +295,17 @@ static tranko_converter* openConverter(const Options* o) {
   } else {
     PyErr_NoMemory();
   }
+}
+
+/* Opens the converter the options ask for; NULL with a Python exception that
+   names what was refused. */
+static tranko_converter* openConverter(const Options* o) {
+  Request r;
+  if (prepare(o, &r) != 0) return NULL;
+  tranko_converter* c = tranko_open2(r.from, r.to, r.flags, r.fill);
+  if (c != NULL) return c;
+  if (errno == ENOMEM) return (tranko_converter*)PyErr_NoMemory();
+  explainRefusal(o, &r);
   return NULL;
 }
 
@@ -326,8 +345,18 @@ static FeedOutcome feedPiece(tranko_converter* c, const void* bytes, size_t leng
 }
 
 /* The status at the end, or -1 with a Python exception set. */
-static int finishConversion(tranko_converter* c, Output* out) {
-  const int status = tranko_finish(c, collect, out);
+/* Ends the input, which converts what the converter still holds: for input
+   of less than a block, all of it. `fed`: how much it was fed. */
+static int finishConversion(tranko_converter* c, Output* out, unsigned long long fed) {
+  int status;
+  if (fed >= RELEASE_AT) {
+    out->released = PyEval_SaveThread();
+    status = tranko_finish(c, collect, out);
+    PyEval_RestoreThread(out->released);
+    out->released = NULL;
+  } else {
+    status = tranko_finish(c, collect, out);
+  }
   if (status >= 0) return status;
   if (!out->failed) PyErr_NoMemory();
   return -1;
@@ -396,25 +425,43 @@ static PyObject* convert(PyObject* module, PyObject* args, PyObject* kwargs) {
   }
   Py_buffer view;
   if (bytesOf(data, &view) != 0) return NULL;
-  tranko_converter* c = openConverter(&o);
-  if (c == NULL) {
+  Request r;
+  if (prepare(&o, &r) != 0) {
     PyBuffer_Release(&view);
     return NULL;
   }
+  /* Opening, feeding and finishing all run with the lock let go: for a small
+     input the opening is as much work as the conversion. */
+  const size_t length = (size_t)view.len;
   Scratch scratch = {0};
   Output out = {.scratch = &scratch};
-  int status = -1;
-  switch (feedPiece(c, view.buf, (size_t)view.len, &out)) {
-    case Fed:
-      status = finishConversion(c, &out);
-      break;
-    case Guessless:
-      dropOutput(&out);
-      status = 2;
-      break;
-    case Failed:
-      break;
+  int status = -1, refusal = 0;
+  out.released = PyEval_SaveThread();
+  tranko_converter* c = tranko_open2(r.from, r.to, r.flags, r.fill);
+  if (c == NULL) {
+    refusal = errno;
+  } else {
+    /* Room for about the whole output up front, so that it is rarely resized. */
+    const size_t estimate = length + length / 4 + 4096;
+    int room = 1;
+    if (estimate >= DIRECT_FROM) {
+      out.failed = !(room = grow(&out, estimate));
+    } else {
+      (void)growScratch(&scratch, estimate); /* if it fails, collect tries again */
+    }
+    if (room) status = tranko_feed(c, view.buf, length, collect, &out);
+    if (status == 0) status = tranko_finish(c, collect, &out);
   }
+  PyEval_RestoreThread(out.released);
+  out.released = NULL;
+  if (c == NULL) {
+    PyBuffer_Release(&view);
+    if (refusal == ENOMEM) return PyErr_NoMemory();
+    explainRefusal(&o, &r);
+    return NULL;
+  }
+  if (status == 2) dropOutput(&out);
+  if (status < 0 && !out.failed) PyErr_NoMemory();
   PyBuffer_Release(&view);
   PyObject* result = NULL;
   if (status >= 0 && (result = PyStructSequence_New(&ResultType)) != NULL) {
@@ -441,9 +488,10 @@ static PyObject* convert(PyObject* module, PyObject* args, PyObject* kwargs) {
 
 typedef struct {
   PyObject_HEAD tranko_converter* c;
-  int status;      /* -1 while open; the final status after; -2 after an error */
-  int busy;        /* a feed or finish is running with the lock let go */
-  Scratch scratch; /* the output of each piece, before it is copied out */
+  int status;             /* -1 while open; the final status after; -2 after an error */
+  int busy;               /* a feed or finish is running, maybe with the lock let go */
+  Scratch scratch;        /* the output of each piece, before it is copied out */
+  unsigned long long fed; /* bytes fed since it was opened */
 } ConverterObject;
 
 static int converterInit(PyObject* self, PyObject* args, PyObject* kwargs) {
@@ -464,6 +512,7 @@ static int converterInit(PyObject* self, PyObject* args, PyObject* kwargs) {
   tranko_close(converter->c);
   converter->c = c;
   converter->status = -1;
+  converter->fed = 0;
   return 0;
 }
 
@@ -509,6 +558,7 @@ static PyObject* converterFeed(PyObject* self, PyObject* data) {
   converter->busy = 1;
   const FeedOutcome outcome = feedPiece(converter->c, view.buf, (size_t)view.len, &out);
   converter->busy = 0;
+  converter->fed += (unsigned long long)view.len;
   PyBuffer_Release(&view);
   if (outcome == Failed) {
     converter->status = -2;
@@ -528,7 +578,9 @@ static PyObject* converterFinish(PyObject* self, PyObject* unused) {
   const int open = takesInput(converter);
   if (open <= 0) return open == 0 ? PyBytes_FromStringAndSize(NULL, 0) : NULL;
   Output out = {.scratch = &converter->scratch};
-  const int status = finishConversion(converter->c, &out);
+  converter->busy = 1;
+  const int status = finishConversion(converter->c, &out, converter->fed);
+  converter->busy = 0;
   if (status < 0) {
     converter->status = -2;
     dropOutput(&out);
