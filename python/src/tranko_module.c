@@ -362,9 +362,8 @@ static int finishConversion(tranko_converter* c, Output* out, unsigned long long
   return -1;
 }
 
-static PyObject* countsOf(const tranko_converter* c) {
-  struct tranko_counts counts;
-  tranko_get_counts(c, &counts);
+static PyObject* countsObject(const struct tranko_counts* have) {
+  const struct tranko_counts counts = *have;
   PyObject* result = PyStructSequence_New(&CountsType);
   if (result == NULL) return NULL;
   const uint64_t values[] = {counts.non_alphabet, counts.collisions, counts.unconvertible};
@@ -379,9 +378,8 @@ static PyObject* countsOf(const tranko_converter* c) {
   return result;
 }
 
-static PyObject* replacementsOf(const tranko_converter* c) {
-  struct tranko_replacements replacements;
-  tranko_get_replacements(c, &replacements);
+static PyObject* replacementsObject(const struct tranko_replacements* have) {
+  const struct tranko_replacements replacements = *have;
   PyObject* result = PyStructSequence_New(&ReplacementsType);
   if (result == NULL) return NULL;
   const uint64_t values[] = {replacements.transliterated, replacements.filled};
@@ -396,10 +394,39 @@ static PyObject* replacementsOf(const tranko_converter* c) {
   return result;
 }
 
-static PyObject* inputPageOf(const tranko_converter* c) {
-  const char* page = tranko_input_page(c);
-  if (page == NULL) Py_RETURN_NONE;
+static PyObject* countsOf(const tranko_converter* c) {
+  struct tranko_counts counts;
+  tranko_get_counts(c, &counts);
+  return countsObject(&counts);
+}
+
+static PyObject* replacementsOf(const tranko_converter* c) {
+  struct tranko_replacements replacements;
+  tranko_get_replacements(c, &replacements);
+  return replacementsObject(&replacements);
+}
+
+static PyObject* pageObject(const char* page) {
+  if (page == NULL || page[0] == '\0') Py_RETURN_NONE;
   return PyUnicode_FromString(page);
+}
+
+static PyObject* inputPageOf(const tranko_converter* c) {
+  return pageObject(tranko_input_page(c));
+}
+
+/* What a conversion ended with, kept past the converter's closing. */
+typedef struct {
+  struct tranko_counts counts;
+  struct tranko_replacements replacements;
+  char inputPage[32]; /* empty when unknown */
+} Summary;
+
+static void summarize(const tranko_converter* c, Summary* summary) {
+  tranko_get_counts(c, &summary->counts);
+  tranko_get_replacements(c, &summary->replacements);
+  const char* page = tranko_input_page(c);
+  snprintf(summary->inputPage, sizeof summary->inputPage, "%s", page ? page : "");
 }
 
 /* A bytes-like object's bytes; a str is refused, as it has no one coding. */
@@ -436,6 +463,7 @@ static PyObject* convert(PyObject* module, PyObject* args, PyObject* kwargs) {
   Scratch scratch = {0};
   Output out = {.scratch = &scratch};
   int status = -1, refusal = 0;
+  Summary summary;
   out.released = PyEval_SaveThread();
   tranko_converter* c = tranko_open2(r.from, r.to, r.flags, r.fill);
   if (c == NULL) {
@@ -451,6 +479,8 @@ static PyObject* convert(PyObject* module, PyObject* args, PyObject* kwargs) {
     }
     if (room) status = tranko_feed(c, view.buf, length, collect, &out);
     if (status == 0) status = tranko_finish(c, collect, &out);
+    summarize(c, &summary);
+    tranko_close(c);
   }
   PyEval_RestoreThread(out.released);
   out.released = NULL;
@@ -465,8 +495,8 @@ static PyObject* convert(PyObject* module, PyObject* args, PyObject* kwargs) {
   PyBuffer_Release(&view);
   PyObject* result = NULL;
   if (status >= 0 && (result = PyStructSequence_New(&ResultType)) != NULL) {
-    PyObject* items[] = {taken(&out), PyLong_FromLong(status), inputPageOf(c), countsOf(c),
-                         replacementsOf(c)};
+    PyObject* items[] = {taken(&out), PyLong_FromLong(status), pageObject(summary.inputPage),
+                         countsObject(&summary.counts), replacementsObject(&summary.replacements)};
     for (int i = 0; i < 5; ++i) {
       if (items[i] == NULL) Py_CLEAR(result);
     }
@@ -480,7 +510,6 @@ static PyObject* convert(PyObject* module, PyObject* args, PyObject* kwargs) {
   }
   dropOutput(&out);
   free(scratch.bytes);
-  tranko_close(c);
   return result;
 }
 
