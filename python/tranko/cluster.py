@@ -66,6 +66,11 @@ class UsageError(Exception):
     pass
 
 
+class Failure(Exception):
+    """The cluster could not do the run: no scheduler, no program, a batch
+    that failed on every worker it was given to."""
+
+
 # --- The command line ---------------------------------------------------------
 
 
@@ -210,10 +215,6 @@ def _file_lines(path):
     return None
 
 
-def _outcome(line):
-    return json.loads(line)["outcome"]
-
-
 def _kept_from(base, attempt):
     """What an earlier attempt of the batch did for good: the entries it
     reported, but for a failed last one, which may have been the file at hand
@@ -222,9 +223,16 @@ def _kept_from(base, attempt):
     lines = _file_lines(f"{base}.{attempt}.out")
     if lines is None:
         return [], []  # stopped before it could say what it did: run again whole
-    if report and _outcome(report[-1]) == "failed":
-        report.pop()
-        lines.pop()
+    if report:
+        last = json.loads(report[-1])
+        if last["outcome"] == "failed":
+            report.pop()
+            # Its line, and whatever lines follow it.
+            path = bytes.fromhex(last["path_hex"]) if "path_hex" in last else \
+                last["path"].encode("utf-8")
+            head = shown(path).encode("utf-8", "surrogateescape") + b": failed: "
+            while lines and not lines.pop().startswith(head):
+                pass
     return report, lines
 
 
@@ -429,7 +437,11 @@ def gather(client, batches, specs, progress, stop):
     by_key = {future.key: n for n, future in enumerate(futures)}
     for future in as_completed(futures):
         number = by_key[future.key]
-        result = future.result()
+        try:
+            result = future.result()
+        except Exception as error:  # noqa: BLE001: whatever a worker raised
+            stop.now()  # the batches at hand stop too
+            raise Failure(f"batch {number} failed: {type(error).__name__}: {error}") from None
         results[number] = result
         progress.add(batches[number])
         # A full disk: the program began no later file of its batch, and no
@@ -442,11 +454,17 @@ def gather(client, batches, specs, progress, stop):
 
 def run(settings):
     tranko = find_program(settings)
-    entries, refusal, status = list_walk(tranko, settings)
+    try:
+        entries, refusal, status = list_walk(tranko, settings)
+    except OSError as error:
+        raise Failure(f"cannot run {tranko}: {error.strerror}") from None
     if entries is None:
         sys.stdout.buffer.write(refusal)
         return status, 0
-    client, cluster = start_client(settings)
+    try:
+        client, cluster = start_client(settings)
+    except (OSError, TimeoutError) as error:
+        raise Failure(f"cannot reach the scheduler {settings.scheduler}: {error}") from None
     journal = work_directory(settings)
     try:
         threads = sum(client.nthreads().values()) or 1
@@ -518,6 +536,9 @@ def main(argv=None):
         print(f"tranko.cluster: {error}", file=sys.stderr)
         print(USAGE, end="", file=sys.stderr)
         return 1
+    except Failure as failure:
+        print(f"tranko.cluster: {failure}", file=sys.stderr)
+        return 6
     sys.stdout.flush()
     if caught:
         # Ends as one run ends when it is stopped: by the signal.
