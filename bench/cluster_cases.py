@@ -14,7 +14,6 @@ import shutil
 import socket
 import statistics
 import subprocess
-import tempfile
 import time
 
 PYTHON = "/usr/bin/python3"

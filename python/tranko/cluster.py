@@ -110,7 +110,8 @@ def parse(argv):
             else:
                 setattr(settings, name[2:].replace("-", "_"), value)
         elif arg in ("-h", "--help"):
-            raise SystemExit(print(USAGE, end="") or 0)
+            print(USAGE, end="")
+            raise SystemExit(0)
         elif name in ("--files-from", "--list-files"):
             raise UsageError(f"{name} is the cluster's own way of handing out files")
         else:

@@ -14,7 +14,6 @@ import socket
 import stat
 import subprocess
 import sys
-import tempfile
 import time
 
 import pytest
@@ -282,3 +281,33 @@ def test_a_batch_run_again_keeps_what_its_first_attempt_did(tmp_path):
     assert b"".join(result["lines"]) == single.stdout.split(b"\r\n", 1)[1]
     assert len(result["lines"]) == 1 and result["not_begun"] == 0
     assert snapshot(tmp_path / "cluster" / "tree") == snapshot(tmp_path / "single" / "tree")
+
+
+def test_the_progress_line_is_for_a_terminal_alone(tmp_path):
+    (tmp_path / "tree").mkdir()
+    for n in range(200):
+        (tmp_path / "tree" / f"f{n:03}.txt").write_bytes(b"z\x91l\x9f\r\n")
+    for quiet in (False, True):
+        master, slave = os.openpty()
+        argv = cluster_command(str(tmp_path), "--batch", "10", "-i1", "-o1", "--in-place", "-r",
+                               "tree", *(["-q"] if quiet else []))
+        process = subprocess.Popen(argv, cwd=tmp_path, stdout=subprocess.PIPE, stderr=slave,
+                                   stdin=subprocess.DEVNULL)
+        os.close(slave)
+        seen = b""
+        while True:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # the other side of the terminal is closed
+                break
+            if not chunk:
+                break
+            seen += chunk
+        os.close(master)
+        assert process.stdout.read() == b"0 converted, 200 unchanged, 0 skipped, 0 failed.\r\n"
+        assert process.wait() == 0
+        if quiet:
+            assert b" files, " not in seen
+        else:
+            # Drawn, then cleared.
+            assert b"/200 files, " in seen and seen.endswith(b"\r\033[K"), seen
