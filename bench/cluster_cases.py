@@ -1,9 +1,11 @@
 """The cluster case of bench/run (--archive and --cluster): the tree of 20 000
-small files of the archive cases, converted in place by one run of tranko
-and by tranko.cluster on a scheduler and three workers of two threads each,
-every one a process of its own on 127.0.0.1, started once before the clocks
-(as a cluster is up before it is used). Prints the median wall times and
-their ratio, which the goal is set against.
+small files of the archive cases, converted in place by one run of tranko,
+by one run with as many jobs as the cluster has threads, and by
+tranko.cluster on a scheduler and three workers of two threads each, every
+one a process of its own on 127.0.0.1, started once before the clocks (as a
+cluster is up before it is used). Prints the median wall times and
+the ratios: to the one run, which the goal is set against, and to the run
+with the cluster's threads, the engine's own cost.
 
 The cluster's processes run Debian's Python (/usr/bin/python3, with
 python3-distributed); the case is left out where it cannot import Dask.
@@ -82,6 +84,8 @@ def run_cluster_case(tranko, workdir, runs, env, pristine=None):
     address, processes = _start_cluster(cluster_env)
     commands = {
         "tranko -r (one run)": [tranko, *options],
+        f"tranko -r -j{WORKERS * THREADS} (the cluster's threads)": [
+            tranko, *options, f"-j{WORKERS * THREADS}"],
         f"tranko.cluster, {WORKERS} x {THREADS} threads": [
             PYTHON, "-m", "tranko.cluster", "--scheduler", address, "--tranko", tranko,
             "--work-dir", workdir, *options],
@@ -107,6 +111,8 @@ def run_cluster_case(tranko, workdir, runs, env, pristine=None):
     for label in commands:
         status = ",".join(map(str, sorted(statuses[label])))
         print(f"{label:<44} {statistics.median(walls[label]):9.2f} {runs:5} {status:>7}")
-    one, cluster = (statistics.median(w) for w in walls.values())
+    one, same_threads, cluster = (statistics.median(w) for w in walls.values())
     print(f"cluster / one run: {cluster / one:.2f} (goal: at most {GOAL:.0f}; this machine has "
           f"{os.cpu_count()} processors, the one run uses them all)")
+    print(f"cluster / one run with its {WORKERS * THREADS} threads: {cluster / same_threads:.2f} "
+          "(the engine's own cost)")

@@ -31,6 +31,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 USAGE = """\
@@ -288,15 +289,19 @@ def run_batch(spec):
             names = b"".join(name + b"\0" for name in remaining)
         with open(f"{base}.{attempt}.out", "wb") as out:
             process = _start(argv, names, spec["cwd"], out, lock.fileno())
-            asked = False
-            while True:
-                try:
-                    status = process.wait(timeout=POLL_SECONDS)
-                    break
-                except subprocess.TimeoutExpired:
-                    if not asked and os.path.exists(stop):
+            ended = threading.Event()
+
+            def watch():
+                while not ended.wait(POLL_SECONDS):
+                    if os.path.exists(stop):
                         process.send_signal(signal.SIGTERM)
-                        asked = True
+                        return
+
+            watcher = threading.Thread(target=watch, daemon=True)
+            watcher.start()
+            status = process.wait()
+            ended.set()
+            watcher.join()
         done = _report_lines(report_path)
         result["report"] += done
         result["lines"] += _file_lines(f"{base}.{attempt}.out") or []

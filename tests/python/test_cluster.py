@@ -144,6 +144,8 @@ def package_path(root):
     """A package folder with the cluster module alone: the driver needs
     neither the compiled module nor anything else of the package."""
     package = os.path.join(root, "package", "tranko")
+    if os.path.isdir(package):
+        return os.path.dirname(package)
     os.makedirs(package)
     open(os.path.join(package, "__init__.py"), "w").close()
     shutil.copy(os.path.join(SOURCE_DIR, "python", "tranko", "cluster.py"), package)
@@ -158,9 +160,7 @@ def run_in(folder, argv, background=False):
 
 
 def cluster_command(root, *args):
-    env_path = package_path(root) if not os.path.isdir(os.path.join(root, "package")) \
-        else os.path.join(root, "package")
-    return ["env", f"PYTHONPATH={env_path}", sys.executable, "-m", "tranko.cluster",
+    return ["env", f"PYTHONPATH={package_path(root)}", sys.executable, "-m", "tranko.cluster",
             "--tranko", TRANKO, *args]
 
 
