@@ -197,11 +197,31 @@ def batch_size_for(count, threads):
 
 
 def _report_lines(path):
+    """The whole lines of a report: a program killed while it wrote one
+    leaves a part of it."""
     try:
         with open(path, "rb") as report:
-            return report.read().splitlines(keepends=True)
+            lines = report.read().splitlines(keepends=True)
     except FileNotFoundError:
         return []
+    if lines and not lines[-1].endswith(b"\n"):
+        lines.pop()
+    return lines
+
+
+def _path_of(entry):
+    return bytes.fromhex(entry["path_hex"]) if "path_hex" in entry else \
+        entry["path"].encode("utf-8")
+
+
+def _line_from_report(entry):
+    """The line of a file that needs one, as the program writes it after the
+    summary, made from the file's report line."""
+    outcome, reason = entry["outcome"], entry["reason"]
+    if outcome not in ("skipped", "failed") and not (outcome == "converted" and reason):
+        return None
+    text = shown(_path_of(entry)) + f": {outcome}: {reason}"
+    return text.encode("utf-8", "surrogateescape") + LINE_END
 
 
 def _file_lines(path):
@@ -224,15 +244,15 @@ def _kept_from(base, attempt):
     report = _report_lines(f"{base}.{attempt}.report")
     lines = _file_lines(f"{base}.{attempt}.out")
     if lines is None:
-        return [], []  # stopped before it could say what it did: run again whole
+        # Killed before its lines, with the machine it ran on: its report,
+        # written file by file, says what it did.
+        lines = [line for line in map(_line_from_report, map(json.loads, report)) if line]
     if report:
         last = json.loads(report[-1])
         if last["outcome"] == "failed":
             report.pop()
             # Its line, and whatever lines follow it.
-            path = bytes.fromhex(last["path_hex"]) if "path_hex" in last else \
-                last["path"].encode("utf-8")
-            head = shown(path).encode("utf-8", "surrogateescape") + b": failed: "
+            head = shown(_path_of(last)).encode("utf-8", "surrogateescape") + b": failed: "
             while lines and not lines.pop().startswith(head):
                 pass
     return report, lines

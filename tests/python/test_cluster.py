@@ -247,21 +247,24 @@ def test_what_the_program_refuses_is_refused_alike(tmp_path):
         assert not (tmp_path / "out").exists()
 
 
-def test_a_batch_run_again_keeps_what_its_first_attempt_did(tmp_path):
-    """A batch whose first attempt was stopped after two files, the second of
-    them refused: the next attempt converts no file twice (page 1 to page 2
-    would change a converted file again) and runs the refused one again, and
-    the batch says what one run says."""
+@pytest.mark.parametrize("first_attempt", ["stopped", "killed with its machine"])
+def test_a_batch_run_again_keeps_what_its_first_attempt_did(tmp_path, first_attempt):
+    """A batch whose first attempt did two files, the second of them refused,
+    and then was stopped (it wrote its lines) or killed with its machine (it
+    wrote only its report): the next attempt converts no file twice (page 1
+    to page 2 would change a converted file again) and runs the refused one
+    again, and the batch says what one run says."""
     sys.path.insert(0, package_path(str(tmp_path)))
     try:
         from tranko import cluster as module
     finally:
         sys.path.pop(0)
-    names = [b"a.txt", b"bad.txt", b"c.txt", b"d\nd.txt"]
+    names = [b"a\tb.txt", b"bad.txt", b"c.txt", b"d\nd.txt"]
     for folder in ("cluster", "single"):
         (tmp_path / folder / "tree").mkdir(parents=True)
         for name in names:
-            text = b"a\xac\r\n" if name == b"bad.txt" else b"z\x91l\x9f\r\n"
+            text = {b"bad.txt": b"a\xac\r\n", b"a\tb.txt": b"z\x91\xb0\r\n"}.get(
+                name, b"z\x91l\x9f\r\n")  # a warning, a refusal, plain letters
             path = tmp_path / folder / "tree" / os.fsdecode(name)
             path.write_bytes(text)
             os.utime(path, ns=(1_500_000_000_000_000_000, 1_500_000_000_000_000_000))
@@ -270,7 +273,12 @@ def test_a_batch_run_again_keeps_what_its_first_attempt_did(tmp_path):
     options = [TRANKO, "-i1", "-o2", "--in-place", "-q", "-j1"]
     with open(journal / "batch0.0.out", "wb") as out:
         subprocess.run([*options, f"--report={journal}/batch0.0.report", "--files-from=-", "tree"],
-                       input=b"a.txt\0bad.txt\0", stdout=out, cwd=tmp_path / "cluster", check=False)
+                       input=b"a\tb.txt\0bad.txt\0", stdout=out, cwd=tmp_path / "cluster",
+                       check=False)
+    if first_attempt != "stopped":
+        (journal / "batch0.0.out").write_bytes(b"")
+        with open(journal / "batch0.0.report", "ab") as report:
+            report.write(b'{"path":"tree/c.txt","inp')  # cut off in the middle
     result = module.run_batch({
         "number": 0, "journal": str(journal), "cwd": os.fsencode(tmp_path / "cluster"),
         "argv": [os.fsencode(arg) for arg in options], "folder": b"tree", "items": names})
@@ -279,7 +287,7 @@ def test_a_batch_run_again_keeps_what_its_first_attempt_did(tmp_path):
     assert (journal / "batch0.1.out").exists()  # the second attempt
     assert b"".join(result["report"]) == (tmp_path / "single" / "report.jsonl").read_bytes()
     assert b"".join(result["lines"]) == single.stdout.split(b"\r\n", 1)[1]
-    assert len(result["lines"]) == 1 and result["not_begun"] == 0
+    assert len(result["lines"]) == 2 and result["not_begun"] == 0
     assert snapshot(tmp_path / "cluster" / "tree") == snapshot(tmp_path / "single" / "tree")
 
 
