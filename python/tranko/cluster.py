@@ -28,6 +28,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -323,8 +324,16 @@ def run_batch(spec):
             ended.set()
             watcher.join()
         done = _report_lines(report_path)
+        said = _file_lines(f"{base}.{attempt}.out")
+        if said is None and 0 <= status < 128:
+            # Not a run of the batch at all: the program here took another
+            # command line, an older one perhaps.
+            with open(f"{base}.{attempt}.out", "rb") as out:
+                first = out.readline().strip().decode("utf-8", "replace")
+            raise RuntimeError(f"{spec['argv'][0].decode()} on {socket.gethostname()} ended "
+                               f"with status {status} and no summary: {first}")
         result["report"] += done
-        result["lines"] += _file_lines(f"{base}.{attempt}.out") or []
+        result["lines"] += said or []
         result["not_begun"] = len(remaining) - len(done)
         result["stopped"] = status < 0 or status >= 128
         return result
