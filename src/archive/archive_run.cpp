@@ -24,6 +24,7 @@
 #include "archive/tree_walk.h"
 #include "cli/shown_name.h"
 #include "cli/usage.h"
+#include "run/problem_lines.h"
 
 namespace tranko {
 namespace {
@@ -59,15 +60,20 @@ bool collide(const ArchiveSettings& archive, const std::vector<std::string>* lis
 struct Tally {
   std::uint64_t converted = 0, unchanged = 0, skipped = 0, failed = 0, notBegun = 0;
   int status = 0;
-  std::vector<std::string> attention;  // a line for each file that needs it
+  std::vector<std::string> attention;  // the lines of each file that needs it, with their ends
 };
 
-std::string attentionLine(const FileResult& result) {
+// With -v a file whose characters were counted has its line, an unchanged
+// one too, and the problem lines follow it, indented.
+std::string attentionLines(const FileResult& result) {
   const bool warned = result.outcome == FileOutcome::Converted && !result.reason.empty();
-  if (!warned && result.outcome != FileOutcome::Skipped && result.outcome != FileOutcome::Failed) {
+  const std::string problems = result.problems ? problemLines(*result.problems, "  ") : "";
+  if (!warned && problems.empty() && result.outcome != FileOutcome::Skipped &&
+      result.outcome != FileOutcome::Failed) {
     return "";
   }
-  return shownName(result.path) + ": " + outcomeName(result.outcome) + ": " + result.reason;
+  return shownName(result.path) + ": " + outcomeName(result.outcome) + ": " + result.reason +
+         kLineEnd + problems;
 }
 
 // The files handed to the jobs, and their results until their turn comes.
@@ -269,8 +275,8 @@ int runArchive(const RunSettings& conversion, const ArchiveSettings& archive, st
           return;
       }
       tally.status = std::max(tally.status, result.status);
-      if (std::string line = attentionLine(result); !line.empty()) {
-        tally.attention.push_back(std::move(line));
+      if (std::string lines = attentionLines(result); !lines.empty()) {
+        tally.attention.push_back(std::move(lines));
       }
       if (report >= 0 && !reportFailed) {
         const std::string line = reportLine(result);
@@ -316,7 +322,7 @@ int runArchive(const RunSettings& conversion, const ArchiveSettings& archive, st
       << " skipped, " << tally.failed << " failed";
   if (tally.notBegun > 0) out << ", " << tally.notBegun << " not begun";
   out << (archive.dryRun ? " (a dry run: nothing was written)." : ".") << kLineEnd;
-  for (const std::string& line : tally.attention) out << line << kLineEnd;
+  for (const std::string& lines : tally.attention) out << lines;
   if (report >= 0 && (::close(report) != 0 || reportFailed)) {
     out << "Cannot write the report " << shownName(archive.reportPath) << "." << kLineEnd;
     tally.status = 6;

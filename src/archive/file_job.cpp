@@ -113,6 +113,7 @@ FileResult& Job::run(std::uint64_t number) {
   result.path = entry.path;
   result.output = pageName(conversion.outputPage);
   result.input = pageName(conversion.inputPage);
+  if (conversion.verbose) result.problems.emplace();
 
   // In place, a link named as an argument stays a link: the file it points to
   // is converted where it is.
@@ -137,7 +138,9 @@ FileResult& Job::run(std::uint64_t number) {
   }
 
   Converter& converter = state.converter;
-  converter.start(converterOptionsOf(conversion, state.kernels));
+  ConverterOptions options = converterOptionsOf(conversion, state.kernels);
+  options.findProblems = conversion.verbose;
+  converter.start(options);
   if (conversion.inputPage == kAutoPage) {
     if (state.moreInput() && !readBlock(state, settings)) return fail(3, state.failure.message);
     const guess::Guess guess = converter.guessInput();
@@ -168,6 +171,7 @@ FileResult& Job::run(std::uint64_t number) {
   const bool converted = convertInput(settings, state, {ComparingSink::call, &sink});
   state.temporaryFile = -1;
   result.counts = converter.counts();
+  if (result.problems) result.problems = converter.problems().records();
   if (!converted) return failed();
 
   struct stat after;
@@ -216,6 +220,7 @@ FileResult resultOfEntry(const WalkEntry& entry, const ArchiveContext& context) 
   result.input = pageName(context.conversion.inputPage);
   result.output = pageName(context.conversion.outputPage);
   result.outcome = FileOutcome::Skipped;
+  if (context.conversion.verbose) result.problems.emplace();
   switch (entry.kind) {
     case WalkEntry::Kind::Directory:
       result.reason = "a directory; give -r to convert the files in it";

@@ -32,7 +32,8 @@ bool Converter::reserve() {
   }
   lineEnds_.reset(new (std::nothrow) std::uint8_t[kLineEndBufferSize]);
   staged_.reset(new (std::nothrow) std::uint8_t[kBufferSize]);
-  return lineEnds_ != nullptr && staged_ != nullptr;
+  latexSources_.reset(new (std::nothrow) std::uint32_t[kBufferSize]);
+  return lineEnds_ != nullptr && staged_ != nullptr && latexSources_ != nullptr;
 }
 
 void Converter::start(const ConverterOptions& options) {
@@ -68,11 +69,12 @@ void Converter::buildTables() {
   }
 }
 
-// The finder reads the input as the kernels do, which a LaTeX page's own
-// reader and writer stand between: with one, it finds nothing.
+// The finder reads the input as the kernels do; into LaTeX it asks the
+// writer about what they pass on, and from LaTeX it is told where the
+// reader found each character.
 void Converter::startFinder() {
-  findProblems_ = options_.findProblems && options_.inputPage != kLatexPage && !latexOutput_;
-  if (findProblems_) problems_.start(chartOf(options_.inputPage));
+  findProblems_ = options_.findProblems;
+  if (findProblems_) problems_.start(chartOf(options_.inputPage), latexOutput_, options_.lacking);
 }
 
 std::span<std::uint8_t> Converter::space() {
@@ -204,10 +206,30 @@ Progress Converter::writeSequenceBlock(std::span<const std::uint8_t> keys, Sink 
     const SequencesWritten written = writeSequences(tables_.sequences, keys, {out, kBufferSize},
                                                     kFlushThreshold, options_.kernels);
     counts_ += written.counts;
+    const std::span<const std::uint8_t> done = keys.first(written.consumed);
     keys = keys.subspan(written.consumed);
-    if (putKernelOutput(sink, out, written.produced) != Progress::Going) return Progress::Stopped;
+    const Progress progress = latexOutput_ && written.counts.unconvertible != 0
+                                  ? putLatexApart(sink, done, out, written.produced)
+                                  : putKernelOutput(sink, out, written.produced);
+    if (progress != Progress::Going) return Progress::Stopped;
   }
   return Progress::Going;
+}
+
+// The writer is given the text before and after each lone byte apart: two
+// of them side by side could otherwise read as one UTF-8 character, which
+// the writer would count again.
+Progress Converter::putLatexApart(Sink sink, std::span<const std::uint8_t> keys,
+                                  const std::uint8_t* out, std::size_t count) {
+  std::size_t start = 0;
+  std::size_t at = 0;
+  for (const std::uint8_t key : keys) {
+    at += tables_.sequences.sequences[key].length;
+    if (tables_.sequences.counts[key] != kCountUnconvertible) continue;
+    if (putLatex(sink, {out + start, at - start}) != Progress::Going) return Progress::Stopped;
+    start = at;
+  }
+  return putLatex(sink, {out + start, count - start});
 }
 
 // UTF-8 input, up to the bytes it leaves for the next block.
@@ -233,9 +255,16 @@ Progress Converter::convertUtf8Block(bool more, Sink sink) {
 // LaTeX input: its commands read back into UTF-8 in the work block, which
 // then goes through the UTF-8 kernel whole.
 Progress Converter::convertLatexBlock(bool more, Sink sink) {
-  const LatexRead read = readLatex({input_.get(), fill_}, position_, more, work_.get());
-  position_ = read.position;
+  const std::span<const std::uint8_t> source(input_.get(), fill_);
+  const LatexRead read = findProblems_
+                             ? readLatex(source, position_, more, work_.get(), latexSources_.get())
+                             : readLatex(source, position_, more, work_.get());
   const std::span<const std::uint8_t> text(work_.get(), read.produced);
+  if (findProblems_) {
+    problems_.findInLatex(tables_.utf8, source, position_, read.position, text,
+                          latexSources_.get());
+  }
+  position_ = read.position;
   for (std::size_t done = 0; done < text.size();) {
     std::uint8_t* out = kernelRoom(sink);
     if (out == nullptr) return Progress::Stopped;

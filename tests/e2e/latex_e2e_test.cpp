@@ -55,6 +55,10 @@ TEST_F(LatexE2E, LettersOfTheBytePagesAndTeXGoThroughLatex) {
             "\\quotedblbase{}\\v{c}\\textquotedblleft{} \\texteuro{}\n");
   EXPECT_EQ(convert("\\v{c}\\'{\\i} -- \\LaTeX\n", {"-i:latex", "-o:latex"}),
             "\\v{c}\\'{\\i} -- \\LaTeX\n");
+  // An accent over a plain i is read as over \i, and written as that.
+  EXPECT_EQ(convert("\\'i {\\^i} \\\"{i}\n", {"-i:latex", "-o:latex"}),
+            "\\'{\\i} \\^{\\i} \\\"{\\i}\n");
+  EXPECT_EQ(convert("B\\'ila\n", {"-i:latex", "-o3"}), "B\xEDla\n");
   // A byte order mark heads LaTeX source in UTF-8 as it heads UTF-8.
   EXPECT_EQ(convert("\xEF\xBB\xBF\\v{c}\n", {"-i:latex", "-o3"}), "\xE8\n");
   EXPECT_EQ(convert("\xEF\xBB\xBF\\v{c}\n", {"-i:latex", "-o:utf8"}), utf8(u8"\uFEFFč\n"));
@@ -73,6 +77,12 @@ TEST_F(LatexE2E, CharactersWithoutACommandAreOnesThePageLacks) {
   EXPECT_EQ(raw.status, 6);
   EXPECT_NE(raw.output.find("ERROR !! 1 input character(s)"), std::string::npos) << raw.output;
   EXPECT_EQ(readFile(file("TRANKO.#$-")), "a\x81\n");
+  // Two such bytes side by side are two, though they would make a UTF-8 character.
+  writeFile(file("in"), "\xDC\xAC\n");
+  const testing::ToolResult pair = tranko({"-i:koi8", "-o:latex", "in", "out"});
+  EXPECT_EQ(pair.status, 6);
+  EXPECT_NE(pair.output.find("ERROR !! 2 input character(s)"), std::string::npos) << pair.output;
+  EXPECT_EQ(readFile(file("TRANKO.#$-")), "\xDC\xAC\n");
 }
 
 // pdfLaTeX with T1 fonts typesets the output, and the text taken back from
