@@ -217,9 +217,11 @@ def _path_of(entry):
 
 def _line_from_report(entry):
     """The line of a file that needs one, as the program writes it after the
-    summary, made from the file's report line."""
+    summary, made from the file's report line (without the lines of -v that
+    follow it: the report has their facts, not their text)."""
     outcome, reason = entry["outcome"], entry["reason"]
-    if outcome not in ("skipped", "failed") and not (outcome == "converted" and reason):
+    warned = outcome == "converted" and reason
+    if outcome not in ("skipped", "failed") and not warned and not entry.get("problems"):
         return None
     text = shown(_path_of(entry)) + f": {outcome}: {reason}"
     return text.encode("utf-8", "surrogateescape") + LINE_END

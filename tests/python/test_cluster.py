@@ -230,7 +230,9 @@ def test_in_place_while_a_worker_is_killed(pristine, tmp_path):
 
 def test_into_an_output_directory_on_a_cluster_of_its_own(pristine, tmp_path):
     one, other = two_copies(pristine, tmp_path)
-    args = [*OPTIONS, "--output-dir=out", "tree", "--report=report.jsonl"]
+    # Into a byte page, with -v: refusals, warnings, and the lines of -v
+    # below the files' lines.
+    args = ["-i:auto", "-o:il2", "-r", "-v", "--output-dir=out", "tree", "--report=report.jsonl"]
     clustered = run_in(one, cluster_command(str(tmp_path), *args))
     single = run_in(other, [TRANKO, *args])
     expect_the_same(one, other, clustered, single, trees=("tree", "out"))
@@ -270,7 +272,10 @@ def test_a_batch_run_again_keeps_what_its_first_attempt_did(tmp_path, first_atte
             os.utime(path, ns=(1_500_000_000_000_000_000, 1_500_000_000_000_000_000))
     journal = tmp_path / "journal"
     journal.mkdir()
-    options = [TRANKO, "-i1", "-o2", "--in-place", "-q", "-j1"]
+    # With -v where the first attempt wrote its lines: lines of their own
+    # follow the refused file's line, and go with it.
+    verbose = ["-v"] if first_attempt == "stopped" else []
+    options = [TRANKO, "-i1", "-o2", "--in-place", "-q", "-j1", *verbose]
     with open(journal / "batch0.0.out", "wb") as out:
         subprocess.run([*options, f"--report={journal}/batch0.0.report", "--files-from=-", "tree"],
                        input=b"a\tb.txt\0bad.txt\0", stdout=out, cwd=tmp_path / "cluster",
@@ -287,7 +292,7 @@ def test_a_batch_run_again_keeps_what_its_first_attempt_did(tmp_path, first_atte
     assert (journal / "batch0.1.out").exists()  # the second attempt
     assert b"".join(result["report"]) == (tmp_path / "single" / "report.jsonl").read_bytes()
     assert b"".join(result["lines"]) == single.stdout.split(b"\r\n", 1)[1]
-    assert len(result["lines"]) == 2 and result["not_begun"] == 0
+    assert result["not_begun"] == 0 and b"bad.txt: failed" in b"".join(result["lines"])
     assert snapshot(tmp_path / "cluster" / "tree") == snapshot(tmp_path / "single" / "tree")
 
 
