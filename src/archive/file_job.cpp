@@ -162,7 +162,6 @@ FileResult& Job::run(std::uint64_t number) {
   ResultWriter writer(state, input.fd, inPlace ? input.fd : old, write, state.unnamedTemporaries,
                       temporary);
   const bool converted = convertInput(settings, state, writer.sink());
-  state.temporaryFile = -1;
   result.counts = converter.counts();
   if (!converted) return failed();
 

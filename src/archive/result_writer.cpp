@@ -48,7 +48,6 @@ bool ResultWriter::create() {
   if (const int error = createResultFile(path_, unnamed_, temporary_); error != 0) {
     return fail(state_, 6, "cannot create a temporary file: " + reasonText(error));
   }
-  state_.temporaryFile = temporary_.fd;
   // What agreed so far is the old file's start.
   if (const int error = offset_ > 0 ? copyStart(old_, temporary_.fd, offset_) : 0; error != 0) {
     state_.writeError = error;
@@ -68,7 +67,10 @@ int ResultWriter::take(void* context, const std::uint8_t* bytes, std::size_t len
   if (writer.write_ && !writer.sameAsOld_ && !writer.create()) return 1;
   writer.offset_ += length;
   if (writer.temporary_.fd < 0) return 0;
-  return writeOutput(writer.state_, {bytes, length}) ? 0 : 1;
+  RunState& state = writer.state_;
+  const bool written =
+      writeAll(state.write, writer.temporary_.fd, {bytes, length}, state.failure, state.writeError);
+  return written ? 0 : 1;
 }
 
 }  // namespace tranko
