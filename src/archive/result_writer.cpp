@@ -32,7 +32,7 @@ Sink ResultWriter::sink() {
 }
 
 bool ResultWriter::agrees(int fd, const std::uint8_t* bytes, std::size_t length) {
-  // In pieces: a write may be longer than a block (line ends made CR LF).
+  // In pieces of the buffer, whatever length a write has.
   for (std::size_t done = 0; done < length;) {
     const std::size_t piece = std::min(length - done, kCompareSize);
     const ssize_t got = ::pread(fd, buffer_.get(), piece, static_cast<off_t>(offset_ + done));

@@ -166,8 +166,8 @@ TEST_F(SecondRunE2E, RefusedFilesLeaveTheirDirectoryAsItWas) {
 // written again.
 TEST_F(SecondRunE2E, IntoAnOutputTreeThatHoldsTheResults) {
   makeTree();
-  const std::vector<std::string> args = {"-i:auto", "-o:utf8", "--output-dir=out", "-r", "tree",
-                                         "-q"};
+  const std::vector<std::string> args = {"-i:auto", "-o:utf8", "--output-dir=out",
+                                         "-r",      "tree",    "-q"};
   const ToolResult first = tranko(args);
   EXPECT_EQ(first.status, 2) << first.output;  // the mixed file
   EXPECT_EQ(readFile(file("out/tree/pages/kam.txt")), readFile(kArchive + "poznamky.txt"));
@@ -190,6 +190,35 @@ TEST_F(SecondRunE2E, IntoAnOutputTreeThatHoldsTheResults) {
   ASSERT_EQ(::stat(file("out/tree/utf8/plain.txt").c_str(), &result), 0);
   EXPECT_EQ(result.st_mtim.tv_sec, source.st_mtim.tv_sec);
   EXPECT_EQ(result.st_mtim.tv_nsec, source.st_mtim.tv_nsec);
+}
+
+// A result that agrees with the old file for a block or more and then
+// differs starts with the part that agreed, copied from the old file.
+TEST_F(SecondRunE2E, ResultsThatDifferAfterTheFirstBlock) {
+  const std::string start(100000, 'a');  // longer than a block
+  writeFile(file("in place.txt"), start + kPage1);
+  EXPECT_EQ(tranko({"-i1", "-o2", "--in-place", "in place.txt"}).status, 0);
+  EXPECT_EQ(readFile(file("in place.txt")), start + kPage2);
+
+  makeDirectory("source");
+  writeFile(file("source/a.txt"), start + kPage1);
+  struct Case {
+    const char* what;
+    std::string old;
+  };
+  const std::vector<Case> cases = {
+      {"differs at the end", start + kPage1},
+      {"longer than the result", start + kPage2 + "more"},
+      {"shorter than the result", start},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(file("out"));
+    makeDirectory("out");
+    makeDirectory("out/source");
+    writeFile(file("out/source/a.txt"), c.old);
+    EXPECT_EQ(tranko({"-i1", "-o2", "--output-dir=out", "-r", "source"}).status, 0) << c.what;
+    EXPECT_EQ(readFile(file("out/source/a.txt")), start + kPage2) << c.what;
+  }
 }
 
 // Where unnamed files cannot be had, results go through named temporary
