@@ -151,14 +151,14 @@ FileResult& Job::run(std::uint64_t number) {
 
   const bool write = !context.archive.dryRun;
   struct stat existing {};
-  if (write) {
+  if (write && !inPlace) {
     if (const int error = makeDirectories(directoryPart(target)); error != 0) {
       return fail(
           6, "cannot make the directory for " + shownName(target) + ": " + std::strerror(error));
     }
-    if (!inPlace) old = openExisting(target, existing);
-    temporary.path = temporaryPathFor(target, number);
+    old = openExisting(target, existing);
   }
+  if (write) temporary.path = temporaryPathFor(target, number);
   ResultWriter writer(state, input.fd, inPlace ? input.fd : old, write, state.unnamedTemporaries,
                       temporary);
   const bool converted = convertInput(settings, state, writer.sink());
