@@ -19,6 +19,8 @@ struct ArchiveSettings {
   bool quiet = false;               // -q, --quiet: no progress line
   bool dryRun = false;              // --dry-run: everything but writing
   std::string reportPath;           // --report=FILE
+  std::string filesFrom;            // --files-from=FILE: the names to convert ("-": standard input)
+  bool listFiles = false;           // --list-files: print the walk instead of converting
   std::vector<std::string> inputs;  // the file and directory arguments, in order
 };
 

@@ -61,7 +61,9 @@ void Converter::buildTables() {
   if (!latexOutput_ || kernelInput == kUtf8Page) return;
   // What the kernels count as unconvertible goes on as a lone byte, which the
   // LaTeX writer passes uncounted: the byte itself, as TeX output writes it,
-  // and not a replacement character that the writer would count again.
+  // and not a replacement character that the writer would count again. From
+  // TeX the key of every raw byte is the decoder's one mark, which
+  // putLatexApart turns back into the byte of the input.
   for (unsigned key = 0x80; key < 256; ++key) {
     if (tables_.sequences.counts[key] != kCountUnconvertible) continue;
     const char byte = static_cast<char>(key);
@@ -199,7 +201,8 @@ Progress Converter::startText(Sink sink) {
 
 // A block's keys in sequences of the output page, in as many writes as the
 // flush rule asks.
-Progress Converter::writeSequenceBlock(std::span<const std::uint8_t> keys, Sink sink) {
+Progress Converter::writeSequenceBlock(std::span<const std::uint8_t> keys,
+                                       std::span<const std::uint8_t> rawSource, Sink sink) {
   while (!keys.empty()) {
     std::uint8_t* out = kernelRoom(sink);
     if (out == nullptr) return Progress::Stopped;
@@ -209,7 +212,7 @@ Progress Converter::writeSequenceBlock(std::span<const std::uint8_t> keys, Sink 
     const std::span<const std::uint8_t> done = keys.first(written.consumed);
     keys = keys.subspan(written.consumed);
     const Progress progress = latexOutput_ && written.counts.unconvertible != 0
-                                  ? putLatexApart(sink, done, out, written.produced)
+                                  ? putLatexApart(sink, done, rawSource, out, written.produced)
                                   : putKernelOutput(sink, out, written.produced);
     if (progress != Progress::Going) return Progress::Stopped;
   }
@@ -219,13 +222,28 @@ Progress Converter::writeSequenceBlock(std::span<const std::uint8_t> keys, Sink 
 // The writer is given the text before and after each lone byte apart: two
 // of them side by side could otherwise read as one UTF-8 character, which
 // the writer would count again.
+//
+// The n-th raw mark in TeX's keys stands for the n-th byte above 127 of the
+// input they were decoded from: the decoder copies every such byte, in
+// order, as the mark, and decodes no construct that holds one. The table
+// counts every mark alike, so when the mark is unconvertible every write
+// that holds one comes here, and `rawSource` moves on past each byte taken.
 Progress Converter::putLatexApart(Sink sink, std::span<const std::uint8_t> keys,
-                                  const std::uint8_t* out, std::size_t count) {
+                                  std::span<const std::uint8_t>& rawSource, std::uint8_t* out,
+                                  std::size_t count) {
   std::size_t start = 0;
   std::size_t at = 0;
   for (const std::uint8_t key : keys) {
     at += tables_.sequences.sequences[key].length;
     if (tables_.sequences.counts[key] != kCountUnconvertible) continue;
+    if (key == kRawTeXByte && !rawSource.empty()) {
+      const auto raw = std::find_if(rawSource.begin(), rawSource.end(),
+                                    [](std::uint8_t byte) { return byte > 127; });
+      if (raw != rawSource.end()) {
+        out[at - 1] = *raw;
+        rawSource = rawSource.subspan(static_cast<std::size_t>(raw - rawSource.begin()) + 1);
+      }
+    }
     if (putLatex(sink, {out + start, at - start}) != Progress::Going) return Progress::Stopped;
     start = at;
   }
@@ -306,7 +324,12 @@ Progress Converter::convertBlock(bool more, Sink sink) {
         {input_.get() + from, position_ - from},
         isBytePage(options_.outputPage) ? tables_.fused.counts : tables_.sequences.counts, rawHigh);
   }
-  if (!isBytePage(options_.outputPage)) return writeSequenceBlock(keys, sink);
+  if (!isBytePage(options_.outputPage)) {
+    // Into LaTeX the raw bytes are written as themselves, taken from the input.
+    std::span<const std::uint8_t> rawSource;
+    if (latexOutput_ && rawHigh != 0) rawSource = {input_.get() + from, position_ - from};
+    return writeSequenceBlock(keys, rawSource, sink);
+  }
   std::uint8_t* out = room(sink);
   if (out == nullptr) return Progress::Stopped;
   counts_ += translateBytes(tables_.fused, keys, out, options_.kernels);

@@ -133,10 +133,14 @@ class Converter {
   Progress putKernelOutput(Sink sink, const std::uint8_t* out, std::size_t count);
   Progress putLatex(Sink sink, std::span<const std::uint8_t> text);
   // The kernel's output for the keys, with the lone bytes of what it counted
-  // as unconvertible among it.
-  Progress putLatexApart(Sink sink, std::span<const std::uint8_t> keys, const std::uint8_t* out,
+  // as unconvertible among it. `rawSource` is the rest of the TeX input the
+  // keys came from when its raw bytes are marked in them (else empty): each
+  // mark is written as the next byte above 127 there.
+  Progress putLatexApart(Sink sink, std::span<const std::uint8_t> keys,
+                         std::span<const std::uint8_t>& rawSource, std::uint8_t* out,
                          std::size_t count);
-  Progress writeSequenceBlock(std::span<const std::uint8_t> keys, Sink sink);
+  Progress writeSequenceBlock(std::span<const std::uint8_t> keys,
+                              std::span<const std::uint8_t> rawSource, Sink sink);
   Progress convertUtf8Block(bool more, Sink sink);
   Progress convertLatexBlock(bool more, Sink sink);
   // The next stage, for `feed` and `finish`: the block is full, or the input ended.

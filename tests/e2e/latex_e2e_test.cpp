@@ -71,18 +71,26 @@ TEST_F(LatexE2E, CharactersWithoutACommandAreOnesThePageLacks) {
   EXPECT_EQ(convert(input, {"-i:utf8", "-o:latex", "-t"}, 5), "\\v{c}?\n");
   EXPECT_EQ(convert(input, {"-i:utf8", "-o:latex", "--fill=[]"}, 5), "\\v{c}[]\n");
   EXPECT_EQ(convert(utf8(u8"ł„\n"), {"-i:latex", "-o:il2", "-t"}, 5), "\xB3,,\n");
-  // A byte with no character is counted once and written as it is.
-  writeFile(file("in"), "a\x81\n");
-  const testing::ToolResult raw = tranko({"-i:cp1250", "-o:latex", "in", "out"});
-  EXPECT_EQ(raw.status, 6);
-  EXPECT_NE(raw.output.find("ERROR !! 1 input character(s)"), std::string::npos) << raw.output;
-  EXPECT_EQ(readFile(file("TRANKO.#$-")), "a\x81\n");
-  // Two such bytes side by side are two, though they would make a UTF-8 character.
-  writeFile(file("in"), "\xDC\xAC\n");
-  const testing::ToolResult pair = tranko({"-i:koi8", "-o:latex", "in", "out"});
-  EXPECT_EQ(pair.status, 6);
-  EXPECT_NE(pair.output.find("ERROR !! 2 input character(s)"), std::string::npos) << pair.output;
-  EXPECT_EQ(readFile(file("TRANKO.#$-")), "\xDC\xAC\n");
+  // A byte with no character is counted once and written as it is; two such
+  // bytes side by side are two, though they would make a UTF-8 character.
+  struct Raw {
+    std::string page;
+    std::string input;  // also the result
+    int count;
+  };
+  const std::vector<Raw> raws = {{"-i:cp1250", "a\x81\n", 1},
+                                 {"-i:koi8", "\xDC\xAC\n", 2},
+                                 {"-i0", "\\v{c}\xC3\xA9 \xE8\xFF\n", 4}};
+  for (const Raw& r : raws) {
+    SCOPED_TRACE(r.page);
+    writeFile(file("in"), r.input);
+    const testing::ToolResult result = tranko({r.page, "-o:latex", "in", "out"});
+    EXPECT_EQ(result.status, 6);
+    EXPECT_NE(result.output.find("ERROR !! " + std::to_string(r.count) + " input character(s)"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(readFile(file("TRANKO.#$-")), r.input);
+  }
 }
 
 // pdfLaTeX with T1 fonts typesets the output, and the text taken back from

@@ -65,6 +65,8 @@ TEST_F(VerboseE2E, ALineForEveryKindAfterTheRunsOwnLines) {
        "Lacking in the output page: byte 0xE8; first at line 2, column 5\r\n"},
       {"-i:tex -o:utf8", std::string(kPreamble) + "x\xE8",
        "Lacking in the output page: byte 0xE8; first at line " + preambleLines + ", column 2\r\n"},
+      {"-i:tex -o:latex", "\\v c\xC3\xA9\n",
+       "Lacking in the output page: byte 0xC3, byte 0xA9; first at line 1, column 5\r\n"},
       // A byte order mark is no character.
       {"-i:utf8 -o:il2", "\xEF\xBB\xBFx\xE2\x80\x93\n",
        "Lacking in the output page: \xE2\x80\x93 U+2013; first at line 1, column 2\r\n"},
