@@ -153,7 +153,10 @@ if(TRANKO_PYTHON_FOUND)
   string(CONCAT CPACK_DEBIAN_PYTHON_DESCRIPTION
     ${library_text} "\n"
     "This package holds the Python module tranko: tranko.convert,\n"
-    "tranko.Converter and tranko.guess, and codecs for Kamenicky, KOI8-CS,\n"
-    "Cork, IBM page 852 and Mac Central European.")
+    "tranko.Converter and tranko.guess, codecs for Kamenicky, KOI8-CS, Cork,\n"
+    "IBM page 852 and Mac Central European, and tranko.cluster, which spreads\n"
+    "an archive run over a Dask cluster.")
+  # tranko.cluster runs the program on Dask's workers.
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "tranko (= ${PROJECT_VERSION}), python3-distributed")
 endif()
 include(CPack)
