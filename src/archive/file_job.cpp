@@ -15,11 +15,13 @@
 #include "codepages/pages.h"
 #include "convert/buffers.h"
 #include "guess/page_guess.h"
+#include "guess/repair_pages.h"
 #include "run/block_loop.h"
 #include "run/converter_options.h"
 #include "run/files.h"
 #include "run/input.h"
 #include "run/output.h"
+#include "run/repair_input.h"
 
 namespace tranko {
 namespace {
@@ -138,7 +140,16 @@ FileResult& Job::run(std::uint64_t number) {
 
   Converter& converter = state.converter;
   converter.start(converterOptionsOf(conversion, state.kernels));
-  if (conversion.inputPage == kAutoPage) {
+  std::optional<guess::Repair> repair;
+  if (conversion.repair &&
+      !takeRepair(settings, state, converterOptionsOf(conversion, state.kernels), repair)) {
+    return fail(3, state.failure.message);
+  }
+  if (repair) {
+    result.input = guess::repairPageName(repair->written);
+    result.repair = guess::repairName(*repair);
+    result.output = pageName(converter.outputPage());
+  } else if (conversion.inputPage == kAutoPage) {
     if (state.moreInput() && !readBlock(state, settings)) return fail(3, state.failure.message);
     const guess::Guess guess = converter.guessInput();
     const std::string verdict(guess::guessName(guess));

@@ -104,6 +104,7 @@ std::string reportLine(const FileResult& result) {
   if (!exact) line += ",\"path_hex\":\"" + hexOf(result.path) + "\"";
   line += ",\"input\":" + jsonString(result.input);
   line += ",\"output\":" + jsonString(result.output);
+  if (!result.repair.empty()) line += ",\"repair\":" + jsonString(result.repair);
   line += ",\"outcome\":\"" + std::string(outcomeName(result.outcome)) + "\"";
   line += ",\"status\":" + std::to_string(result.status);
   line += ",\"counts\":{\"non_alphabet\":" + std::to_string(result.counts.nonAlphabet) +

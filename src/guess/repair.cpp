@@ -1,0 +1,133 @@
+#include "guess/repair.h"
+
+#include <algorithm>
+
+#include "codepages/pages.h"
+#include "guess/page_guess.h"
+#include "guess/readings.h"
+#include "guess/repair_marks.h"
+#include "guess/repair_pages.h"
+
+namespace tranko::guess {
+namespace {
+
+// The guess reads so much of a text; a chain holds through a text or not at all.
+constexpr std::size_t kSampleSize = 16384;
+
+// How much better the mended reading must be: the text as it is must show
+// at least kLeastOdd marks of a misreading, and the mended text at most one
+// in kOddMargin of them. tools/repair-measure sets these on held-out text.
+constexpr std::size_t kLeastOdd = 2;
+constexpr std::size_t kOddMargin = 4;
+
+// The pages UTF-8 is read as often enough to have been misread twice.
+constexpr std::uint8_t kTwiceReadPages[] = {kCp1250Page, kIsoLatin2Page, kCp1252Page,
+                                            kIso8859_1Page};
+
+struct Candidate {
+  Repair repair;
+  ReadingMarks marks;
+};
+
+struct Search {
+  std::span<const std::uint8_t> sample;
+  bool complete = false;
+  ReadingMarks asIs;
+  ReadingBuffers buffers;
+  std::optional<Candidate> best;
+
+  // The chain, when its undone bytes read as a page by the guess and
+  // plainly better than the text as it is.
+  void weigh(const Repair& chain, std::span<const std::uint8_t> undone) {
+    const Guess guess = guessPage(undone, complete);
+    if (guess.verdict != Verdict::Page || guess.page == kTeXPage) return;
+    const std::uint8_t page = guess.page;
+    if (page == chain.steps.back().readAs) return;  // read as it was read: nothing mended
+    readAs(page, undone, buffers);
+    const ReadingMarks marks = marksOf(buffers.characters);
+    if (asIs.odd < kLeastOdd || marks.odd * kOddMargin > asIs.odd || marks.letters == 0) return;
+    Repair taken = chain;
+    taken.steps.back().original = page;
+    const bool better =
+        !best || marks.odd < best->marks.odd ||
+        (marks.odd == best->marks.odd && taken.steps.size() < best->repair.steps.size());
+    if (better) best = Candidate{taken, marks};
+  }
+};
+
+bool isTwiceRead(std::uint8_t page) {
+  return std::find(std::begin(kTwiceReadPages), std::end(kTwiceReadPages), page) !=
+         std::end(kTwiceReadPages);
+}
+
+}  // namespace
+
+std::optional<Repair> findRepair(std::span<const std::uint8_t> bytes, bool complete) {
+  if (std::none_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b >= 0x80; })) {
+    return std::nullopt;
+  }
+  Search search;
+  search.sample = bytes.first(std::min(bytes.size(), kSampleSize));
+  search.complete = complete && bytes.size() <= kSampleSize;
+  const Guess asIs = guessPage(search.sample, search.complete);
+  if (asIs.verdict == Verdict::Binary || asIs.verdict == Verdict::Ascii) return std::nullopt;
+  if (asIs.verdict == Verdict::Page && asIs.page == kTeXPage) return std::nullopt;
+
+  std::vector<char32_t> characters, once;
+  std::vector<std::uint8_t> undone, twice;
+  for (const std::uint8_t written : kWrittenPages) {
+    if (asIs.verdict == Verdict::Page && written != asIs.page) continue;
+    if (!charactersOf(written, search.sample, search.complete, characters)) continue;
+    search.asIs = marksOf(characters);
+    // Text that shows no mark of a misreading is left as it is.
+    if (search.asIs.odd < kLeastOdd) continue;
+    for (const std::uint8_t readAs : kMisreadPages) {
+      if (readAs == written || !bytesOf(readAs, characters, undone)) continue;
+      Repair chain{written, {{kUtf8Page, readAs}}};
+      search.weigh(chain, undone);
+      if (written != kUtf8Page || !isTwiceRead(readAs)) continue;
+      if (!charactersOf(kUtf8Page, undone, search.complete, once)) continue;
+      for (const std::uint8_t first : kTwiceReadPages) {
+        if (!bytesOf(first, once, twice)) continue;
+        Repair two{written, {{kUtf8Page, readAs}, {kUtf8Page, first}}};
+        search.weigh(two, twice);
+      }
+    }
+  }
+  if (!search.best) return std::nullopt;
+  return search.best->repair;
+}
+
+bool undoRepair(const Repair& repair, std::span<const std::uint8_t> bytes,
+                std::vector<std::uint8_t>& out) {
+  std::vector<char32_t> characters;
+  std::vector<std::uint8_t> current(bytes.begin(), bytes.end());
+  std::uint8_t page = repair.written;
+  for (const RepairStep& step : repair.steps) {
+    if (!charactersOf(page, current, true, characters)) return false;
+    if (!bytesOf(step.readAs, characters, current)) return false;
+    page = step.original;
+  }
+  out = std::move(current);
+  return true;
+}
+
+std::string repairName(const Repair& repair) {
+  std::string name;
+  for (std::size_t i = 0; i < repair.steps.size(); ++i) {
+    const RepairStep& step = repair.steps[i];
+    std::size_t times = 1;
+    while (i + times < repair.steps.size() && repair.steps[i + times].original == step.original &&
+           repair.steps[i + times].readAs == step.readAs) {
+      ++times;
+    }
+    if (!name.empty()) name += ", ";
+    name += times == 1 ? "once " : times == 2 ? "twice " : std::to_string(times) + " times ";
+    name += std::string(repairPageName(step.original)) + " read as " +
+            std::string(repairPageName(step.readAs));
+    i += times - 1;
+  }
+  return name;
+}
+
+}  // namespace tranko::guess

@@ -1,0 +1,63 @@
+#include "guess/repair_marks.h"
+
+#include <algorithm>
+#include <array>
+
+#include "codepages/letters.h"
+
+namespace tranko::guess {
+namespace {
+
+// Signs that Czech and Slovak text uses beside its letters.
+constexpr std::array<char32_t, 22> kCommonSigns = {
+    0x00A0, 0x00A7, 0x00A9, 0x00AB, 0x00AE, 0x00B0, 0x00B1, 0x00B7, 0x00BB, 0x00D7, 0x00F7,
+    0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2022, 0x2026, 0x20AC,
+};
+// Letters of the neighbouring languages that Czech text quotes: neither a
+// sign of a misreading nor one of the alphabet.
+constexpr std::array<char32_t, 6> kQuotedLetters = {0x00D6, 0x00DC, 0x00DF, 0x00F6, 0x00FC, 0x00E0};
+
+constexpr bool among(std::span<const char32_t> set, char32_t c) {
+  return std::find(set.begin(), set.end(), c) != set.end();
+}
+
+bool isAlphabetLetter(char32_t c) {
+  for (const Letter& letter : kLetters) {
+    if (letter.unicode == c) return true;
+  }
+  return false;
+}
+
+bool isAsciiLetter(char32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A character that belongs to a word: a letter, or anything above ASCII
+// that is none of the common signs (a misread letter is mostly such).
+bool inWord(char32_t c) {
+  return isAsciiLetter(c) || (c >= 0x80 && !among(kCommonSigns, c));
+}
+
+}  // namespace
+
+ReadingMarks marksOf(std::span<const char32_t> characters) {
+  ReadingMarks marks;
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    const char32_t c = characters[i];
+    if (c < 0x80) continue;
+    ++marks.above;
+    if (isAlphabetLetter(c)) {
+      ++marks.letters;
+    } else if (among(kCommonSigns, c)) {
+      // A sign within a word is a letter read in the wrong page.
+      const bool before = i > 0 && inWord(characters[i - 1]);
+      const bool after = i + 1 < characters.size() && inWord(characters[i + 1]);
+      if (before && after && c != 0x2019 && c != 0x2013) ++marks.odd;
+    } else if (!among(kQuotedLetters, c)) {
+      ++marks.odd;
+    }
+  }
+  return marks;
+}
+
+}  // namespace tranko::guess
