@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "archive/file_job.h"
+#include "archive/name_renames.h"
 #include "archive/progress_line.h"
 #include "archive/report.h"
 #include "archive/stop_signals.h"
@@ -261,6 +262,10 @@ int runArchive(const RunSettings& conversion, const ArchiveSettings& archive, st
   if (tally.notBegun > 0) out << ", " << tally.notBegun << " not begun";
   out << (archive.dryRun ? " (a dry run: nothing was written)." : ".") << kLineEnd;
   for (const std::string& line : tally.attention) out << line << kLineEnd;
+  // The names go once the files are done, the contents of a directory before it.
+  if (archive.names && caught == 0) {
+    tally.status = std::max(tally.status, renameNames(archive, conversion.repair, out, report));
+  }
   if (report >= 0 && (::close(report) != 0 || reportFailed)) {
     out << "Cannot write the report " << shownName(archive.reportPath) << "." << kLineEnd;
     tally.status = 6;

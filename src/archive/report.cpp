@@ -120,4 +120,12 @@ std::string reportLine(const FileResult& result) {
   return line;
 }
 
+std::string reportJsonString(std::string_view text, bool* exact) {
+  return jsonString(text, exact);
+}
+
+std::string reportHex(std::string_view bytes) {
+  return hexOf(bytes);
+}
+
 }  // namespace tranko

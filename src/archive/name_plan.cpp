@@ -1,0 +1,134 @@
+#include "archive/name_plan.h"
+
+#include <span>
+
+#include "codepages/pages.h"
+#include "codepages/utf8.h"
+#include "guess/page_guess.h"
+#include "guess/readings.h"
+#include "guess/repair.h"
+#include "guess/repair_marks.h"
+
+namespace tranko {
+namespace {
+
+// The byte pages in the order a name that reads in none better is tried.
+constexpr std::uint8_t kNamePages[] = {kPcLatin2Page, kKamenickyPage, kCp1250Page, kIsoLatin2Page,
+                                       kIbm852Page,   kKoi8Page,      kMacCePage,  kCorkPage};
+
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+bool isUtf8(const std::string& name) {
+  const std::span<const std::uint8_t> bytes = bytesOf(name);
+  for (std::size_t i = 0; i < bytes.size();) {
+    const Utf8Character c = decodeUtf8(bytes.data() + i, bytes.size() - i);
+    if (c.length == 0) return false;
+    i += c.length;
+  }
+  return true;
+}
+
+bool isAscii(const std::string& name) {
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+std::string utf8Of(const std::vector<char32_t>& characters) {
+  std::string text;
+  for (const char32_t c : characters) text.append(utf8Sequence(c).view());
+  return text;
+}
+
+// The name read in the page: false when a byte is no character there, or
+// a control.
+bool readName(std::uint8_t page, const std::string& name, guess::ReadingBuffers& buffers) {
+  guess::readAs(page, bytesOf(name), buffers);
+  for (const char32_t c : buffers.characters) {
+    if (c == guess::kNoCharacter || c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == '/') return false;
+  }
+  return true;
+}
+
+std::string joined(const std::vector<std::string>& names, bool (*take)(const std::string&)) {
+  std::string text;
+  for (const std::string& name : names) {
+    if (take(name)) text += name + "\n";
+  }
+  return text;
+}
+
+bool isForeignBytes(const std::string& name) {
+  return !isUtf8(name);
+}
+bool isUtf8AboveAscii(const std::string& name) {
+  return isUtf8(name) && !isAscii(name);
+}
+
+// A name that is not UTF-8: read in the page of the names when it reads as
+// a name there, else in the first page where it does.
+NameChange placeName(const std::string& name, std::uint8_t page, bool given,
+                     guess::ReadingBuffers& buffers) {
+  if (page != 0 && readName(page, name, buffers) &&
+      (given || guess::marksOf(buffers.characters).odd == 0)) {
+    return {NameChange::Kind::Renamed, utf8Of(buffers.characters)};
+  }
+  if (given) return {NameChange::Kind::Left, {}};
+  for (const std::uint8_t other : kNamePages) {
+    if (other == page || !readName(other, name, buffers)) continue;
+    const guess::ReadingMarks marks = guess::marksOf(buffers.characters);
+    if (marks.odd == 0 && marks.letters > 0) {
+      return {NameChange::Kind::Renamed, utf8Of(buffers.characters)};
+    }
+  }
+  return {NameChange::Kind::Left, {}};
+}
+
+// A UTF-8 name mended by the chain the names went through, when it reads
+// better so.
+NameChange mendName(const std::string& name, const guess::Repair& repair,
+                    guess::ReadingBuffers& buffers) {
+  std::vector<std::uint8_t> mended;
+  if (!guess::undoRepair(repair, bytesOf(name), mended)) return {};
+  guess::readAs(kUtf8Page, bytesOf(name), buffers);
+  const std::size_t before = guess::marksOf(buffers.characters).odd;
+  const std::string text(mended.begin(), mended.end());
+  if (!readName(repair.page(), text, buffers)) return {};
+  if (guess::marksOf(buffers.characters).odd >= before) return {};
+  std::string renamed = utf8Of(buffers.characters);
+  if (renamed == name) return {};
+  return {NameChange::Kind::Renamed, std::move(renamed)};
+}
+
+}  // namespace
+
+std::vector<NameChange> planNames(const std::vector<std::string>& names, std::uint8_t page,
+                                  bool repair) {
+  std::vector<NameChange> changes(names.size());
+  guess::ReadingBuffers buffers;
+  const bool given = page != 0;
+  const std::string foreign = joined(names, isForeignBytes);
+  if (!given && !foreign.empty()) {
+    const guess::Guess guess = guess::guessPage(bytesOf(foreign), true);
+    page = guess.verdict == guess::Verdict::Page && isBytePage(guess.page) ? guess.page : 0;
+  }
+  std::optional<guess::Repair> chain;
+  if (repair) {
+    const std::string spelled = joined(names, isUtf8AboveAscii);
+    if (!spelled.empty()) chain = guess::findRepair(bytesOf(spelled), true);
+    if (chain && chain->written != kUtf8Page) chain.reset();
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (isForeignBytes(names[i])) {
+      changes[i] = placeName(names[i], page, given, buffers);
+    } else if (chain && !isAscii(names[i])) {
+      changes[i] = mendName(names[i], *chain, buffers);
+    }
+  }
+  return changes;
+}
+
+}  // namespace tranko
