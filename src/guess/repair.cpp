@@ -36,17 +36,40 @@ struct Search {
   ReadingBuffers buffers;
   std::optional<Candidate> best;
 
-  // The chain, when its undone bytes read as a page by the guess and
-  // plainly better than the text as it is.
+  // The one page that reads the bytes without a mark of a misreading, or 0:
+  // for a text too short or too plain for the guess to name its page.
+  std::uint8_t plainPage(std::span<const std::uint8_t> undone) {
+    std::uint8_t found = 0;
+    std::vector<char32_t> reading;
+    for (std::uint8_t page = kFirstPage; page <= kUtf8Page; ++page) {
+      readAs(page, undone, buffers);
+      const ReadingMarks marks = marksOf(buffers.characters);
+      if (marks.odd != 0 || marks.letters == 0) continue;
+      if (found != 0 && buffers.characters != reading) return 0;
+      if (found == 0) reading = buffers.characters;
+      found = page;
+    }
+    return found;
+  }
+
+  // The chain, when its undone bytes read as a page by the guess (or, where
+  // it names none, as the one page that reads them plainly) and plainly
+  // better than the text as it is.
   void weigh(const Repair& chain, std::span<const std::uint8_t> undone) {
     const Guess guess = guessPage(undone, complete);
-    if (guess.verdict != Verdict::Page || guess.page == kTeXPage) return;
-    const std::uint8_t page = guess.page;
+    std::uint8_t page = guess.page;
+    if (guess.verdict == Verdict::Unknown || guess.verdict == Verdict::Mixed) {
+      page = plainPage(undone);
+      if (page == 0) return;
+    } else if (guess.verdict != Verdict::Page || guess.page == kTeXPage) {
+      return;
+    }
     if (page == chain.steps.back().readAs) return;  // read as it was read: nothing mended
     readAs(page, undone, buffers);
     const ReadingMarks marks = marksOf(buffers.characters);
     if (asIs.odd < kLeastOdd || marks.odd * kOddMargin > asIs.odd || marks.letters == 0) return;
     Repair taken = chain;
+    if (taken.steps.empty()) return;
     taken.steps.back().original = page;
     const bool better =
         !best || marks.odd < best->marks.odd ||

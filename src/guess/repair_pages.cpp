@@ -25,11 +25,13 @@ const ByteChart& chartFor(std::uint8_t page) {
   }
 }
 
-// What a byte above 127 reads as: its character, or the C1 control of its
-// value where the page has none, as the system converters of the time did.
+// What a byte above 127 reads as: its character, or where the page has none
+// the C1 control of its value, as the system converters of the time read
+// the bytes from 0x80 to 0x9F; any other such byte is none (0). No chart
+// holds a C1 control at another byte, so the reading stays one to one.
 char32_t characterAt(const ByteChart& chart, std::uint8_t byte) {
   const char32_t c = chart[byte - kChartFirstByte];
-  return c != 0 ? c : static_cast<char32_t>(byte);
+  return c != 0 || byte >= 0xA0 ? c : static_cast<char32_t>(byte);
 }
 
 bool readUtf8(std::span<const std::uint8_t> bytes, bool complete, std::vector<char32_t>& out) {
@@ -72,7 +74,11 @@ bool charactersOf(std::uint8_t page, std::span<const std::uint8_t> bytes, bool c
   if (page == kUtf8Page) return readUtf8(bytes, complete, out);
   const ByteChart& chart = chartFor(page);
   out.reserve(bytes.size());
-  for (const std::uint8_t b : bytes) out.push_back(b < 0x80 ? b : characterAt(chart, b));
+  for (const std::uint8_t b : bytes) {
+    const char32_t c = b < 0x80 ? b : characterAt(chart, b);
+    if (c == 0 && b != 0) return false;
+    out.push_back(c);
+  }
   return true;
 }
 
@@ -96,6 +102,7 @@ bool bytesOf(std::uint8_t page, std::span<const char32_t> characters,
   std::sort(inverse.begin(), inverse.end());
   out.reserve(characters.size());
   for (const char32_t c : characters) {
+    if (c == 0) return false;
     if (c < 0x80) {
       out.push_back(static_cast<std::uint8_t>(c));
       continue;

@@ -26,9 +26,10 @@ std::string_view repairPageName(std::uint8_t page);
 
 // The characters of the bytes in the page (a byte page, a Western page or
 // UTF-8), as a program that once read them would have taken them: a byte
-// that has no character in the page is the C1 control of its value. False
-// when they are no UTF-8 (a sequence cut short by the end of bytes that are
-// not `complete` is left out).
+// from 0x80 to 0x9F that has no character in the page is the C1 control of
+// its value, as system converters read it. False when another byte has no
+// character, or when they are no UTF-8 (a sequence cut short by the end of
+// bytes that are not `complete` is left out).
 bool charactersOf(std::uint8_t page, std::span<const std::uint8_t> bytes, bool complete,
                   std::vector<char32_t>& out);
 
