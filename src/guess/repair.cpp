@@ -1,6 +1,7 @@
 #include "guess/repair.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "codepages/pages.h"
 #include "guess/page_guess.h"
@@ -71,9 +72,12 @@ struct Search {
     Repair taken = chain;
     if (taken.steps.empty()) return;
     taken.steps.back().original = page;
-    const bool better =
-        !best || marks.odd < best->marks.odd ||
-        (marks.odd == best->marks.odd && taken.steps.size() < best->repair.steps.size());
+    // Fewer marks first, then fewer letters of other languages, more of the
+    // alphabet, fewer steps.
+    const auto rank = [](const ReadingMarks& m, const Repair& r) {
+      return std::make_tuple(m.odd, m.quoted, -static_cast<long>(m.letters), r.steps.size());
+    };
+    const bool better = !best || rank(marks, taken) < rank(best->marks, best->repair);
     if (better) best = Candidate{taken, marks};
   }
 };
