@@ -100,14 +100,24 @@ std::optional<Repair> findRepair(std::span<const std::uint8_t> bytes, bool compl
   if (asIs.verdict == Verdict::Binary || asIs.verdict == Verdict::Ascii) return std::nullopt;
   if (asIs.verdict == Verdict::Page && asIs.page == kTeXPage) return std::nullopt;
 
+  // The text as it is, in the page that reads it best: the page the guess
+  // names, or where it names none, the page whose reading shows the fewest
+  // marks. A chain is weighed against that reading.
   std::vector<char32_t> characters, once;
   std::vector<std::uint8_t> undone, twice;
+  std::optional<ReadingMarks> plainest;
   for (const std::uint8_t written : kWrittenPages) {
     if (asIs.verdict == Verdict::Page && written != asIs.page) continue;
     if (!charactersOf(written, search.sample, search.complete, characters)) continue;
-    search.asIs = marksOf(characters);
-    // Text that shows no mark of a misreading is left as it is.
-    if (search.asIs.odd < kLeastOdd) continue;
+    const ReadingMarks marks = marksOf(characters);
+    if (!plainest || marks.odd < plainest->odd) plainest = marks;
+  }
+  // Text that shows no mark of a misreading is left as it is.
+  if (!plainest || plainest->odd < kLeastOdd) return std::nullopt;
+  search.asIs = *plainest;
+  for (const std::uint8_t written : kWrittenPages) {
+    if (asIs.verdict == Verdict::Page && written != asIs.page) continue;
+    if (!charactersOf(written, search.sample, search.complete, characters)) continue;
     for (const std::uint8_t readAs : kMisreadPages) {
       if (readAs == written || !bytesOf(readAs, characters, undone)) continue;
       Repair chain{written, {{kUtf8Page, readAs}}};

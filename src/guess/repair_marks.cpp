@@ -60,10 +60,16 @@ ReadingMarks marksOf(std::span<const char32_t> characters) {
       // the capital at its byte.
       if (isCapital(*letter) && i > 0 && isSmallLetter(characters[i - 1])) ++marks.odd;
     } else if (among(kCommonSigns, c)) {
-      // A sign within a word is a letter read in the wrong page.
+      // A sign within a word is a letter read in the wrong page; so are the
+      // quotes »« that Czech opens with », each on the wrong side of a word,
+      // and a copyright sign that a word follows.
       const bool before = i > 0 && inWord(characters[i - 1]);
       const bool after = i + 1 < characters.size() && inWord(characters[i + 1]);
-      if (before && after && c != 0x2019 && c != 0x2013) ++marks.odd;
+      if (before && after && c != 0x2019 && c != 0x2013) {
+        ++marks.odd;
+      } else if ((c == 0x00BB && before) || ((c == 0x00AB || c == 0x00A9) && after)) {
+        ++marks.odd;
+      }
     } else {
       ++marks.odd;
     }
