@@ -1,6 +1,8 @@
 #include "archive/name_plan.h"
 
+#include <optional>
 #include <span>
+#include <tuple>
 
 #include "codepages/pages.h"
 #include "codepages/utf8.h"
@@ -77,14 +79,27 @@ NameChange placeName(const std::string& name, std::uint8_t page, bool given,
     return {NameChange::Kind::Renamed, utf8Of(buffers.characters)};
   }
   if (given) return {NameChange::Kind::Left, {}};
+  // The reading with no mark of a misreading, the fewest rare letters and
+  // the most of the alphabet; two such that differ leave the name.
+  std::optional<std::tuple<std::size_t, long>> best;
+  std::string chosen;
+  bool tied = false;
   for (const std::uint8_t other : kNamePages) {
-    if (other == page || !readName(other, name, buffers)) continue;
+    if (!readName(other, name, buffers)) continue;
     const guess::ReadingMarks marks = guess::marksOf(buffers.characters);
-    if (marks.odd == 0 && marks.letters > 0) {
-      return {NameChange::Kind::Renamed, utf8Of(buffers.characters)};
+    if (marks.odd != 0 || marks.letters == 0) continue;
+    const std::tuple<std::size_t, long> rank{marks.quoted, -static_cast<long>(marks.letters)};
+    std::string reading = utf8Of(buffers.characters);
+    if (!best || rank < *best) {
+      best = rank;
+      chosen = std::move(reading);
+      tied = false;
+    } else if (rank == *best && reading != chosen) {
+      tied = true;
     }
   }
-  return {NameChange::Kind::Left, {}};
+  if (!best || tied) return {NameChange::Kind::Left, {}};
+  return {NameChange::Kind::Renamed, std::move(chosen)};
 }
 
 // A UTF-8 name mended by the chain the names went through, when it reads
