@@ -80,9 +80,12 @@ NameChange placeName(const std::string& name, std::uint8_t page, bool given,
   }
   if (given) return {NameChange::Kind::Left, {}};
   // The reading with no mark of a misreading, the fewest rare letters and
-  // the most of the alphabet; two such that differ leave the name.
+  // the most of the alphabet; two such that differ leave the name, unless
+  // one is IBM's variant of PC Latin 2, which differs in five letters and
+  // gives way to the common page.
   std::optional<std::tuple<std::size_t, long>> best;
   std::string chosen;
+  std::uint8_t chosenPage = 0;
   bool tied = false;
   for (const std::uint8_t other : kNamePages) {
     if (!readName(other, name, buffers)) continue;
@@ -93,8 +96,10 @@ NameChange placeName(const std::string& name, std::uint8_t page, bool given,
     if (!best || rank < *best) {
       best = rank;
       chosen = std::move(reading);
+      chosenPage = other;
       tied = false;
-    } else if (rank == *best && reading != chosen) {
+    } else if (rank == *best && reading != chosen && other != kIbm852Page &&
+               chosenPage != kIbm852Page) {
       tied = true;
     }
   }

@@ -58,7 +58,11 @@ ReadingMarks marksOf(std::span<const char32_t> characters) {
       ++marks.letters;
       // A capital after a small letter: a small one read in a page that has
       // the capital at its byte.
-      if (isCapital(*letter) && i > 0 && isSmallLetter(characters[i - 1])) ++marks.odd;
+      // So is one between a letter and a small letter.
+      const bool afterSmall = i > 0 && isSmallLetter(characters[i - 1]);
+      const bool withinWord = i > 0 && i + 1 < characters.size() && inWord(characters[i - 1]) &&
+                              isSmallLetter(characters[i + 1]);
+      if (isCapital(*letter) && (afterSmall || withinWord)) ++marks.odd;
     } else if (among(kCommonSigns, c)) {
       // A sign within a word is a letter read in the wrong page; so are the
       // quotes »« that Czech opens with », each on the wrong side of a word,
