@@ -67,7 +67,9 @@ const std::vector<Entry>& fixture() {
       {"d", Entry::Directory, ""},
       {"d/b.txt", Entry::File, "\xA7\x9C\r\n"},
       // A name in PC Latin 2 bytes, for --names.
-      {"d/\xAC" "e\xE7tina \xA7lu\x9Cou\x9Fk\xEC.txt", Entry::File, "text\r\n"},
+      {"d/\xAC"
+       "e\xE7tina \xA7lu\x9Cou\x9Fk\xEC.txt",
+       Entry::File, "text\r\n"},
       {"d/e", Entry::Directory, ""},
       {"d/e/c.txt", Entry::File, "\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88\n"},
       {"d/e/bin", Entry::File, std::string("\x1F\x8B\x08\0\0\0", 6)},

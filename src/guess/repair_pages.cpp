@@ -12,6 +12,13 @@
 namespace tranko::guess {
 namespace {
 
+// The repair inverts these charts as it inverts the pages'.
+static_assert(isOneToOne(kChartIso8859_1) && isOneToOne(kChartCp1252) && isOneToOne(kChartCp437));
+static_assert(keepsAsciiApart(kChartIso8859_1) && keepsAsciiApart(kChartCp1252) &&
+              keepsAsciiApart(kChartCp437));
+static_assert(holdsOnlyCharacters(kChartIso8859_1) && holdsOnlyCharacters(kChartCp1252) &&
+              holdsOnlyCharacters(kChartCp437));
+
 const ByteChart& chartFor(std::uint8_t page) {
   switch (page) {
     case kIso8859_1Page:
