@@ -10,9 +10,15 @@
 #include "guess/readings.h"
 #include "guess/repair.h"
 #include "guess/repair_marks.h"
+#include "guess/repair_pages.h"
 
 namespace tranko {
 namespace {
+
+// The pages a UTF-8 name may spell the bytes of: a DOS name shown in the US
+// code page, or a name read as a Western or Central European Windows page.
+constexpr std::uint8_t kSpellingPages[] = {guess::kCp437Page, guess::kCp1252Page,
+                                           guess::kIso8859_1Page, kCp1250Page, kIsoLatin2Page};
 
 // The byte pages in the order a name that reads in none better is tried.
 constexpr std::uint8_t kNamePages[] = {kPcLatin2Page, kKamenickyPage, kCp1250Page, kIsoLatin2Page,
@@ -107,20 +113,64 @@ NameChange placeName(const std::string& name, std::uint8_t page, bool given,
   return {NameChange::Kind::Renamed, std::move(chosen)};
 }
 
+// The marks and rare letters of a UTF-8 name, to compare two readings by.
+std::tuple<std::size_t, std::size_t> oddnessOf(const std::string& name,
+                                               guess::ReadingBuffers& buffers) {
+  guess::readAs(kUtf8Page, bytesOf(name), buffers);
+  const guess::ReadingMarks marks = guess::marksOf(buffers.characters);
+  return {marks.odd, marks.quoted};
+}
+
 // A UTF-8 name mended by the chain the names went through, when it reads
-// better so.
+// better so: the misreadings undone, the bytes read in the chain's page or,
+// where they do not read there as a name, as a name in old bytes is read (a
+// tree may hold spellings of more than one page).
 NameChange mendName(const std::string& name, const guess::Repair& repair,
                     guess::ReadingBuffers& buffers) {
   std::vector<std::uint8_t> mended;
   if (!guess::undoRepair(repair, bytesOf(name), mended)) return {};
-  guess::readAs(kUtf8Page, bytesOf(name), buffers);
-  const std::size_t before = guess::marksOf(buffers.characters).odd;
   const std::string text(mended.begin(), mended.end());
-  if (!readName(repair.page(), text, buffers)) return {};
-  if (guess::marksOf(buffers.characters).odd >= before) return {};
-  std::string renamed = utf8Of(buffers.characters);
-  if (renamed == name) return {};
-  return {NameChange::Kind::Renamed, std::move(renamed)};
+  NameChange placed;
+  if (repair.page() == kUtf8Page) {
+    if (!isUtf8(text)) return {};
+    placed = {NameChange::Kind::Renamed, text};
+  } else {
+    placed = placeName(text, repair.page(), false, buffers);
+  }
+  if (placed.kind != NameChange::Kind::Renamed || placed.name == name) return {};
+  if (oddnessOf(placed.name, buffers) >= oddnessOf(name, buffers)) return {};
+  return placed;
+}
+
+// A UTF-8 name that shows marks of a misreading and that no chain of the
+// walk mends: the one misreading whose undoing reads as a name with the
+// fewest marks, fewer than it has. Two that read differently leave it.
+NameChange respellName(const std::string& name, guess::ReadingBuffers& buffers) {
+  const auto before = oddnessOf(name, buffers);
+  if (std::get<0>(before) == 0) return {};
+  std::optional<std::tuple<std::size_t, std::size_t>> best;
+  NameChange chosen;
+  bool tied = false;
+  for (const std::uint8_t readAs : kSpellingPages) {
+    const guess::Repair misreading{kUtf8Page, {{kUtf8Page, readAs}}};
+    std::vector<std::uint8_t> bytes;
+    if (!guess::undoRepair(misreading, bytesOf(name), bytes)) continue;
+    const std::string text(bytes.begin(), bytes.end());
+    if (isUtf8(text)) continue;  // UTF-8 read as UTF-8: a chain of the files' kind
+    NameChange placed = placeName(text, 0, false, buffers);
+    if (placed.kind != NameChange::Kind::Renamed) continue;
+    const auto after = oddnessOf(placed.name, buffers);
+    if (after >= before) continue;
+    if (!best || after < *best) {
+      best = after;
+      chosen = std::move(placed);
+      tied = false;
+    } else if (after == *best && placed.name != chosen.name) {
+      tied = true;
+    }
+  }
+  if (!best || tied) return {};
+  return chosen;
 }
 
 }  // namespace
@@ -146,6 +196,10 @@ std::vector<NameChange> planNames(const std::vector<std::string>& names, std::ui
       changes[i] = placeName(names[i], page, given, buffers);
     } else if (chain && !isAscii(names[i])) {
       changes[i] = mendName(names[i], *chain, buffers);
+    }
+    if (repair && changes[i].kind == NameChange::Kind::Kept && !isAscii(names[i]) &&
+        isUtf8(names[i])) {
+      changes[i] = respellName(names[i], buffers);
     }
   }
   return changes;
