@@ -25,6 +25,14 @@ constexpr std::size_t kOddMargin = 4;
 constexpr std::uint8_t kTwiceReadPages[] = {kCp1250Page, kIsoLatin2Page, kCp1252Page,
                                             kIso8859_1Page};
 
+// A UTF-8 text's byte order mark stays out of the chain: it was the last
+// program's, and no page a text was misread as holds it.
+std::span<const std::uint8_t> withoutMark(std::uint8_t page, std::span<const std::uint8_t> bytes) {
+  const bool marked = page == kUtf8Page && bytes.size() >= 3 && bytes[0] == 0xEF &&
+                      bytes[1] == 0xBB && bytes[2] == 0xBF;
+  return marked ? bytes.subspan(3) : bytes;
+}
+
 struct Candidate {
   Repair repair;
   ReadingMarks marks;
@@ -94,8 +102,9 @@ std::optional<Repair> findRepair(std::span<const std::uint8_t> bytes, bool compl
     return std::nullopt;
   }
   Search search;
-  search.sample = bytes.first(std::min(bytes.size(), kSampleSize));
-  search.complete = complete && bytes.size() <= kSampleSize;
+  const std::span<const std::uint8_t> text = withoutMark(kUtf8Page, bytes);
+  search.sample = text.first(std::min(text.size(), kSampleSize));
+  search.complete = complete && text.size() <= kSampleSize;
   const Guess asIs = guessPage(search.sample, search.complete);
   if (asIs.verdict == Verdict::Binary || asIs.verdict == Verdict::Ascii) return std::nullopt;
   if (asIs.verdict == Verdict::Page && asIs.page == kTeXPage) return std::nullopt;
@@ -138,7 +147,8 @@ std::optional<Repair> findRepair(std::span<const std::uint8_t> bytes, bool compl
 bool undoRepair(const Repair& repair, std::span<const std::uint8_t> bytes,
                 std::vector<std::uint8_t>& out) {
   std::vector<char32_t> characters;
-  std::vector<std::uint8_t> current(bytes.begin(), bytes.end());
+  const std::span<const std::uint8_t> text = withoutMark(repair.written, bytes);
+  std::vector<std::uint8_t> current(text.begin(), text.end());
   std::uint8_t page = repair.written;
   for (const RepairStep& step : repair.steps) {
     if (!charactersOf(page, current, true, characters)) return false;

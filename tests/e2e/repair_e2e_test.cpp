@@ -61,6 +61,9 @@ const Chain kChains[] = {
      "utf8, once utf8 read as cp1250"},
     {"slovak_utf8_as_cp1250", &kSlovakPlain, "iconv -f CP1250 -t UTF-8",
      "utf8, once utf8 read as cp1250"},
+    // The byte order mark a later editor added is none of the chain's.
+    {"slovak_utf8_as_cp1250_with_mark", &kSlovakPlain,
+     "printf '\\357\\273\\277'; iconv -f CP1250 -t UTF-8", "utf8, once utf8 read as cp1250"},
     {"czech_utf8_as_cp1252", &kCzechPlain, "iconv -f CP1252 -t UTF-8",
      "utf8, once utf8 read as cp1252"},
     {"slovak_utf8_as_latin1", &kSlovak, "iconv -f ISO-8859-1 -t UTF-8",
