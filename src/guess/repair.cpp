@@ -17,8 +17,12 @@ constexpr std::size_t kSampleSize = 16384;
 
 // How much better the mended reading must be: the text as it is must show
 // at least kLeastOdd marks of a misreading, and the mended text at most one
-// in kOddMargin of them. tools/repair-measure sets these on held-out text.
+// in kOddMargin of them. Where the guess itself has weighed both readings
+// (the text was misread as a page the guess knows, and the guess names the
+// mended one), one mark is enough. tools/repair-measure sets these on
+// held-out text.
 constexpr std::size_t kLeastOdd = 2;
+constexpr std::size_t kLeastOddWeighed = 1;
 constexpr std::size_t kOddMargin = 4;
 
 // The pages UTF-8 is read as often enough to have been misread twice.
@@ -67,16 +71,19 @@ struct Search {
   void weigh(const Repair& chain, std::span<const std::uint8_t> undone) {
     const Guess guess = guessPage(undone, complete);
     std::uint8_t page = guess.page;
+    std::size_t least = kLeastOdd;
     if (guess.verdict == Verdict::Unknown || guess.verdict == Verdict::Mixed) {
       page = plainPage(undone);
       if (page == 0) return;
     } else if (guess.verdict != Verdict::Page || guess.page == kTeXPage) {
       return;
+    } else if (chain.steps.size() == 1 && chain.steps.front().readAs < kPageCount) {
+      least = kLeastOddWeighed;
     }
     if (page == chain.steps.back().readAs) return;  // read as it was read: nothing mended
     readAs(page, undone, buffers);
     const ReadingMarks marks = marksOf(buffers.characters);
-    if (asIs.odd < kLeastOdd || marks.odd * kOddMargin > asIs.odd || marks.letters == 0) return;
+    if (asIs.odd < least || marks.odd * kOddMargin > asIs.odd || marks.letters == 0) return;
     Repair taken = chain;
     if (taken.steps.empty()) return;
     taken.steps.back().original = page;
@@ -122,7 +129,7 @@ std::optional<Repair> findRepair(std::span<const std::uint8_t> bytes, bool compl
     if (!plainest || marks.odd < plainest->odd) plainest = marks;
   }
   // Text that shows no mark of a misreading is left as it is.
-  if (!plainest || plainest->odd < kLeastOdd) return std::nullopt;
+  if (!plainest || plainest->odd < kLeastOddWeighed) return std::nullopt;
   search.asIs = *plainest;
   for (const std::uint8_t written : kWrittenPages) {
     if (asIs.verdict == Verdict::Page && written != asIs.page) continue;

@@ -44,6 +44,14 @@ bool inWord(char32_t c) {
   return isAsciiLetter(c) || (c >= 0x80 && !among(kCommonSigns, c));
 }
 
+constexpr bool isSoftConsonant(char32_t c) {
+  return c == 0x010F || c == 0x0165 || c == 0x0148 || c == 0x013E;  // ď ť ň ľ
+}
+
+constexpr bool isFrontVowel(char32_t c) {
+  return c == 'e' || c == 'i' || c == 0x00E9 || c == 0x00ED;  // e i é í
+}
+
 }  // namespace
 
 ReadingMarks marksOf(std::span<const char32_t> characters) {
@@ -63,6 +71,12 @@ ReadingMarks marksOf(std::span<const char32_t> characters) {
       const bool withinWord = i > 0 && i + 1 < characters.size() && inWord(characters[i - 1]) &&
                               isSmallLetter(characters[i + 1]);
       if (isCapital(*letter) && (afterSmall || withinWord)) ++marks.odd;
+      // Neither language writes d, t, n or l with caron before e or i: dě,
+      // ti, le stand for them. Such a pair is mostly z with caron read as l
+      // with caron.
+      if (i + 1 < characters.size() && isSoftConsonant(c) && isFrontVowel(characters[i + 1])) {
+        ++marks.odd;
+      }
     } else if (among(kCommonSigns, c)) {
       // A sign within a word is a letter read in the wrong page; so are the
       // quotes »« that Czech opens with », each on the wrong side of a word,
