@@ -18,6 +18,7 @@
 
 #include "archive/file_job.h"
 #include "archive/name_list.h"
+#include "archive/name_renames.h"
 #include "archive/progress_line.h"
 #include "archive/report.h"
 #include "archive/stop_signals.h"
@@ -323,6 +324,10 @@ int runArchive(const RunSettings& conversion, const ArchiveSettings& archive, st
   if (tally.notBegun > 0) out << ", " << tally.notBegun << " not begun";
   out << (archive.dryRun ? " (a dry run: nothing was written)." : ".") << kLineEnd;
   for (const std::string& lines : tally.attention) out << lines;
+  // The names go once the files are done, the contents of a directory before it.
+  if (archive.names && caught == 0) {
+    tally.status = std::max(tally.status, renameNames(archive, conversion.repair, out, report));
+  }
   if (report >= 0 && (::close(report) != 0 || reportFailed)) {
     out << "Cannot write the report " << shownName(archive.reportPath) << "." << kLineEnd;
     tally.status = 6;

@@ -14,11 +14,13 @@
 #include "cli/shown_name.h"
 #include "codepages/pages.h"
 #include "guess/page_guess.h"
+#include "guess/repair_pages.h"
 #include "run/block_loop.h"
 #include "run/converter_options.h"
 #include "run/files.h"
 #include "run/input.h"
 #include "run/output.h"
+#include "run/repair_input.h"
 
 namespace tranko {
 namespace {
@@ -139,7 +141,15 @@ FileResult& Job::run(std::uint64_t number) {
   ConverterOptions options = converterOptionsOf(conversion, state.kernels);
   options.findProblems = conversion.verbose;
   converter.start(options);
-  if (conversion.inputPage == kAutoPage) {
+  std::optional<guess::Repair> repair;
+  if (conversion.repair && !takeRepair(settings, state, options, repair)) {
+    return fail(3, state.failure.message);
+  }
+  if (repair) {
+    result.input = guess::repairPageName(repair->written);
+    result.repair = guess::repairName(*repair);
+    result.output = pageName(converter.outputPage());
+  } else if (conversion.inputPage == kAutoPage) {
     if (state.moreInput() && !readBlock(state, settings)) return fail(3, state.failure.message);
     const guess::Guess guess = converter.guessInput();
     const std::string verdict(guess::guessName(guess));

@@ -22,6 +22,7 @@ struct FileResult {
   std::string path;    // as found
   std::string input;   // the page given or guessed, or the guess's verdict
   std::string output;  // the output page
+  std::string repair;  // with --repair: the chain undone, if one was
   FileOutcome outcome = FileOutcome::Skipped;
   int status = 0;  // this file's share of the run's status
   CharacterCounts counts;

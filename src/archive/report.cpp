@@ -147,6 +147,7 @@ std::string reportLine(const FileResult& result) {
   if (!exact) line += ",\"path_hex\":\"" + hexOf(result.path) + "\"";
   line += ",\"input\":" + jsonString(result.input);
   line += ",\"output\":" + jsonString(result.output);
+  if (!result.repair.empty()) line += ",\"repair\":" + jsonString(result.repair);
   line += ",\"outcome\":\"" + std::string(outcomeName(result.outcome)) + "\"";
   line += ",\"status\":" + std::to_string(result.status);
   line += ",\"counts\":{\"non_alphabet\":" + std::to_string(result.counts.nonAlphabet) +
@@ -161,6 +162,14 @@ std::string reportLine(const FileResult& result) {
   if (result.problems) line += ",\"problems\":" + problemsJson(*result.problems);
   line += ",\"reason\":" + jsonString(result.reason) + "}\n";
   return line;
+}
+
+std::string reportJsonString(std::string_view text, bool* exact) {
+  return jsonString(text, exact);
+}
+
+std::string reportHex(std::string_view bytes) {
+  return hexOf(bytes);
 }
 
 }  // namespace tranko

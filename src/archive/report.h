@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "archive/file_job.h"
 
@@ -13,6 +14,11 @@ namespace tranko {
 //   {"kind":"unconvertible","count":2,"characters":[{"code_point":216,"text":"Ø"},
 //    {"byte":164,"code_point":164,"text":"¤"}],"more":false,"line":3,"column":17}
 std::string reportLine(const FileResult& result);
+
+// A JSON string of the text, as the report writes one; `exact` says whether
+// it was valid UTF-8. The text's bytes in hexadecimal, for "path_hex".
+std::string reportJsonString(std::string_view text, bool* exact = nullptr);
+std::string reportHex(std::string_view bytes);
 
 // The name of an outcome, as the report and the lines show it.
 const char* outcomeName(FileOutcome outcome);

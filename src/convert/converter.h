@@ -115,6 +115,10 @@ class Converter {
   // The guess of "auto", once it has been made.
   const guess::Guess& guess() const { return guess_; }
   std::size_t held() const { return fill_; }
+  // The bytes taken in and not yet converted.
+  std::span<const std::uint8_t> heldBytes() const {
+    return {input_.get() + position_, fill_ - position_};
+  }
 
  private:
   enum class Stage : std::uint8_t { Guess, Head, Text, Blocks };
