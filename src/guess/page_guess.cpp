@@ -10,6 +10,7 @@
 #include "guess/binary_signs.h"
 #include "guess/character_kinds.h"
 #include "guess/readings.h"
+#include "guess/text_characters.h"
 #include "tex/preamble.h"
 
 namespace tranko::guess {
@@ -46,6 +47,21 @@ constexpr std::size_t kMalformedPerUtf8Letter = 4;
 // Text in a byte page seldom happens to be well-formed UTF-8 beyond ASCII:
 // in a text that is, each sequence is evidence for UTF-8 of this weight.
 constexpr Score kUtf8SequenceWeight = bits(4);
+// Two sequences arise by accident in about one sample of 20 characters in
+// twenty thousand (a Mac or DOS letter before a sign), and in none of 50 and
+// more: well-formed UTF-8 with this many is UTF-8, whatever it reads as.
+constexpr std::size_t kUtf8Sequences = 2;
+// A page reads a text right when no more than one in this many of its
+// characters above ASCII is one that Czech or Slovak text does not use (a
+// stray sign, a foreign name).
+constexpr std::size_t kForeignShare = 50;
+// A text with fewer characters above ASCII than this tells its language by
+// little more than them: there the best reading must also read as Czech or
+// Slovak text does, not merely with its characters, or a word of French or
+// Polish read through a wrong page would name it. A longer text is judged
+// by its characters alone, whatever its words (a word list, patterns,
+// identifiers, markup).
+constexpr std::size_t kFewHighCharacters = 12;
 // What a page ruled out scores: far below any reading, and far from overflow.
 constexpr Score kRuledOut = std::numeric_limits<Score>::min() / 4;
 
@@ -221,7 +237,7 @@ struct WordTally {
     const auto& pairs = kWordPairScores[previous][current];
     for (std::size_t m = 0; m < kWordModelCount; ++m) word[m] += pairs[m] + told[m];
     if (c < 0x80 && kWordEnds[current]) {
-      const std::int32_t weight = high ? kHighWordWeight : 1;
+      const std::int32_t weight = high ? kHighWordWeight : kAsciiWordWeight;
       for (std::size_t m = 0; m < kWordModelCount; ++m) totals[m] += word[m] * weight;
       word.fill(0);
       high = false;
@@ -233,9 +249,15 @@ struct WordTally {
   Score ours() const {
     return *std::max_element(totals.begin(), totals.begin() + kOurLanguageCount);
   }
+  // English, whose letters are all ASCII, is left out: its words are the
+  // ones Czech files of every kind borrow (a program's keywords, the tags
+  // of affix rules, markup), and no page reads English wrong.
   Score others() const {
-    return *std::max_element(totals.begin() + kOurLanguageCount,
-                             totals.begin() + kWordModels.size());
+    Score best = std::numeric_limits<Score>::min();
+    for (std::size_t m = kOurLanguageCount; m < kWordModels.size(); ++m) {
+      if (kWordModels[m].language != "english") best = std::max<Score>(best, totals[m]);
+    }
+    return best;
   }
 };
 
@@ -251,6 +273,8 @@ struct Reading {
   std::array<std::size_t, kLanguageCount> implausible{};
   std::size_t highCount = 0;
   std::size_t noCharacters = 0;  // bytes that are no character of the page, or a C1 control
+  std::size_t foreign = 0;       // characters above ASCII that Czech or Slovak text does not use
+  bool signAfterLetter = false;  // the last character is a sign that stands after a letter
   // The same with each segment of lines counted in the language its
   // characters read best in: a letter that quotes Slovak in Czech text is
   // plausible in neither language alone. Taken at the end of every segment.
@@ -302,6 +326,11 @@ struct Reading {
     lastHigh = high;
     highCount += high;
     noCharacters += kind.characterClass == kInvalidClass;
+    const bool letter = kind.characterClass < kLetterClassCount;
+    const bool textCharacter = !high || isTextCharacter(kind, c);
+    foreign += !textCharacter || (letter && signAfterLetter);
+    signAfterLetter = high && textCharacter && !letter && previousClass < kLetterClassCount &&
+                      !joinsLetters(kind, c);
     const char32_t folded = kind.letterCase != 0 ? 0x110000 + kind.characterClass : c;
     foldedHash = (foldedHash ^ folded) * kHashFactor;
     classBefore = previousClass;
@@ -332,6 +361,9 @@ struct Reading {
     segmentStartScores = highScores;
     segmentStartImplausible = implausible;
   }
+
+  // Whether the characters above ASCII are those Czech or Slovak text uses.
+  bool readsRight() const { return foreign * kForeignShare <= highCount; }
 
   // Whether the characters above ASCII read as Czech or Slovak text does: in
   // one of the languages, or segment by segment in either.
@@ -398,6 +430,8 @@ struct Evidence {
   // other than its own wins with confidence.
   PageScores lost{};
   std::array<bool, kGuessedPageCount> plausible{};
+  std::array<bool, kGuessedPageCount> readsRight{};
+  std::array<std::size_t, kGuessedPageCount> highCount{};
   // The words of each page's reading in Czech or Slovak and in the other
   // language they read best in.
   PageScores ourWords{};
@@ -427,9 +461,11 @@ Evidence weigh(std::span<const std::uint8_t> text) {
   forEachSegment(text, [&](std::span<const std::uint8_t> segment) {
     PageScores gained;
     PageHashes hashes;
+    std::array<bool, kGuessedPageCount> right{};
     for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
       Reading& reading = readings[page];
       const auto before = reading.scores;
+      const std::size_t foreignBefore = reading.foreign;
       readAs(page, segment, buffers);
       hashes[page] = kHashStart;
       for (const char32_t c : buffers.characters) {
@@ -442,6 +478,7 @@ Evidence weigh(std::span<const std::uint8_t> text) {
         gained[page] = std::max(gained[page], reading.scores[m] - before[m]);
       }
       evidence.totals[page] += gained[page];
+      right[page] = reading.foreign == foreignBefore;
       reading.endSegment();
       if (page == kUtf8Page) countUtf8(buffers.characters, evidence);
     }
@@ -450,14 +487,20 @@ Evidence weigh(std::span<const std::uint8_t> text) {
     for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
       if (hashes[page] != hashes[winner] && gained[winner] - gained[page] < kSegmentMargin) return;
     }
+    // A segment that the winner reads right counts against the pages that
+    // read it wrong: one that reads it right as well has only read it worse.
+    if (!right[winner]) return;
     for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
-      if (hashes[page] != hashes[winner]) evidence.lost[page] += gained[winner] - gained[page];
+      if (hashes[page] != hashes[winner] && !right[page])
+        evidence.lost[page] += gained[winner] - gained[page];
     }
   });
   for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
     readings[page].finish();
     readings[page].endSegment();
     evidence.plausible[page] = readings[page].plausible();
+    evidence.readsRight[page] = readings[page].readsRight();
+    evidence.highCount[page] = readings[page].highCount;
     evidence.foldedHashes[page] = readings[page].foldedHash;
     evidence.ourWords[page] = readings[page].words.ours();
     evidence.otherWords[page] = readings[page].words.others();
@@ -504,8 +547,30 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
       return {Verdict::Mixed};
     }
     evidence.totals[kUtf8Page] = kRuledOut;
+  } else if (evidence.utf8Sequences >= kUtf8Sequences) {
+    return {Verdict::Page, kUtf8Page};
   } else {
     evidence.totals[kUtf8Page] += kUtf8SequenceWeight * static_cast<Score>(evidence.utf8Sequences);
+  }
+  // Whether the words read better in another language is asked of every
+  // page's reading, those that read a foreign text's letters right above all.
+  Score otherWords = std::numeric_limits<Score>::min();
+  for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
+    if (evidence.totals[page] != kRuledOut)
+      otherWords = std::max(otherWords, evidence.otherWords[page]);
+  }
+  // Only the pages that read the text as characters Czech or Slovak text
+  // uses are candidates. When none does, the text is mixed if the best
+  // reading reads stretches of it wrong that another page reads right, and
+  // names no page otherwise.
+  const std::uint8_t bestOfAll = bestOf(evidence.totals);
+  bool anyReadsRight = false;
+  for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
+    if (!evidence.readsRight[page]) evidence.totals[page] = kRuledOut;
+    anyReadsRight |= evidence.totals[page] != kRuledOut;
+  }
+  if (!anyReadsRight) {
+    return {evidence.lost[bestOfAll] >= kMixedEvidence ? Verdict::Mixed : Verdict::Unknown};
   }
 
   // The best reading, named by the first page in the order of preference
@@ -534,16 +599,11 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
     if (evidence.hashes[kTeXPage] == evidence.hashes[kPlainPage]) return {Verdict::Ascii};
     if (best != kTeXPage) return {Verdict::Unknown};
   }
-  // A reading that is merely the best of bad ones names no page.
-  if (!evidence.plausible[best]) return {Verdict::Unknown};
+  if (evidence.highCount[best] < kFewHighCharacters && !evidence.plausible[best])
+    return {Verdict::Unknown};
   // Text that reads better in another language, in any page, than in Czech or
   // Slovak in the best page names none: the best of the pages that know no
   // such language would read it wrong.
-  Score otherWords = std::numeric_limits<Score>::min();
-  for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
-    if (evidence.totals[page] != kRuledOut)
-      otherWords = std::max(otherWords, evidence.otherWords[page]);
-  }
   if (otherWords - evidence.ourWords[best] > kOtherLanguageMargin) return {Verdict::Unknown};
   return {Verdict::Page, best};
 }
