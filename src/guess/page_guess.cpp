@@ -554,9 +554,11 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
   }
   // Whether the words read better in another language is asked of every
   // page's reading, those that read a foreign text's letters right above all.
+  // Without bytes above 127 only TeX reads letters above ASCII: the byte
+  // pages' readings of its accent commands are no words of any language.
   Score otherWords = std::numeric_limits<Score>::min();
   for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
-    if (evidence.totals[page] != kRuledOut)
+    if (evidence.totals[page] != kRuledOut && (evidence.high || page == kTeXPage))
       otherWords = std::max(otherWords, evidence.otherWords[page]);
   }
   // Only the pages that read the text as characters Czech or Slovak text
