@@ -259,7 +259,6 @@ TEST_F(GuessE2E, TheShippedArchiveIsSurveyed) {
                                kArchive + "zapis.txt: cp1250\n");
 }
 
-
 // Files of other kinds than prose: a word list, patterns, a program, markup.
 // Their words and letter sequences are unusual, yet each page that reads
 // their letters right is named, and -i:auto converts them with it.
@@ -279,7 +278,8 @@ TEST_F(GuessE2E, WordListsPatternsSourcesAndMarkupAreNamedInEveryPage) {
        "(define (czech-number n)\n  (cond ((= n 2) \"dvě\")\n        ((= n 3) \"tři\")\n"
        "        ((= n 4) \"čtyři\")\n        ((= n 5) \"pět\")\n        (t \"mnoho\")))\n"
        ";; Výslovnost: \"ř\" jako \"rž\", \"ů\" jako \"ú\"\n"
-       "(set! czech-letters '(\"á\" \"č\" \"ď\" \"é\" \"ě\" \"í\" \"ň\" \"ř\" \"š\" \"ť\" \"ž\"))\n"},
+       "(set! czech-letters '(\"á\" \"č\" \"ď\" \"é\" \"ě\" \"í\" \"ň\" \"ř\" \"š\" \"ť\" "
+       "\"ž\"))\n"},
       {"html",
        "<html><head><title>Příručka</title></head><body>\n<h1>Řešení závislostí</h1>\n"
        "<p>Tato kapitola popisuje, jak <b>aptitude</b> řeší závislosti balíčků.</p>\n"
