@@ -53,8 +53,10 @@ constexpr Score kUtf8SequenceWeight = bits(4);
 constexpr std::size_t kUtf8Sequences = 2;
 // A page reads a text right when no more than one in this many of its
 // characters above ASCII is one that Czech or Slovak text does not use (a
-// stray sign, a foreign name).
+// stray sign), and no more than one in the second many a letter of another
+// alphabet: word lists hold foreign names ("Wiśniewska", "Łódź").
 constexpr std::size_t kForeignShare = 50;
+constexpr std::size_t kForeignLetterShare = 8;
 // A text with fewer characters above ASCII than this tells its language by
 // little more than them: there the best reading must also read as Czech or
 // Slovak text does, not merely with its characters, or a word of French or
@@ -216,6 +218,13 @@ const ToldScores& toldScores(char32_t c, std::uint8_t characterClass) {
                                   : kToldCharacters.size() + slot];
 }
 
+constexpr std::size_t kBaseLanguageIndex = [] {
+  std::size_t m = 0;
+  while (m < kWordModels.size() && kWordModels[m].language != kBaseLanguage) ++m;
+  return m;
+}();
+static_assert(kBaseLanguageIndex >= kOurLanguageCount && kBaseLanguageIndex < kWordModels.size());
+
 // The word models begin with the languages of the language models.
 static_assert([] {
   for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
@@ -229,7 +238,8 @@ static_assert([] {
 // language the reading is in. Words end at ASCII blanks and line ends, so
 // that every page's reading has the same words.
 struct WordTally {
-  WordScores totals{};
+  WordScores totals{};       // the words with characters above ASCII, weighted
+  WordScores asciiTotals{};  // the words of ASCII alone
   WordScores word{};
   bool high = false;  // the word so far holds a character above ASCII
 
@@ -237,8 +247,13 @@ struct WordTally {
     const auto& pairs = kWordPairScores[previous][current];
     for (std::size_t m = 0; m < kWordModelCount; ++m) word[m] += pairs[m] + told[m];
     if (c < 0x80 && kWordEnds[current]) {
-      const std::int32_t weight = high ? kHighWordWeight : kAsciiWordWeight;
-      for (std::size_t m = 0; m < kWordModelCount; ++m) totals[m] += word[m] * weight;
+      for (std::size_t m = 0; m < kWordModelCount; ++m) {
+        if (high) {
+          totals[m] += word[m] * kHighWordWeight;
+        } else {
+          asciiTotals[m] += word[m];
+        }
+      }
       word.fill(0);
       high = false;
     } else {
@@ -246,16 +261,25 @@ struct WordTally {
     }
   }
 
-  Score ours() const {
-    return *std::max_element(totals.begin(), totals.begin() + kOurLanguageCount);
+  // The words' score in a language: the words of ASCII alone count by how
+  // much better they read in it than in English, the words Czech files of
+  // every kind borrow (a program's keywords and comments, the tags of affix
+  // rules, markup), while those of French text are French.
+  Score inLanguage(std::size_t m) const {
+    return Score{totals[m]} +
+           std::max<Score>(0, Score{asciiTotals[m]} - asciiTotals[kBaseLanguageIndex]);
   }
-  // English, whose letters are all ASCII, is left out: its words are the
-  // ones Czech files of every kind borrow (a program's keywords, the tags
-  // of affix rules, markup), and no page reads English wrong.
+  Score ours() const {
+    Score best = std::numeric_limits<Score>::min();
+    for (std::size_t m = 0; m < kOurLanguageCount; ++m) best = std::max(best, inLanguage(m));
+    return best;
+  }
+  // English, whose letters are all ASCII, is the measure and no other
+  // language here: no page reads it wrong.
   Score others() const {
     Score best = std::numeric_limits<Score>::min();
     for (std::size_t m = kOurLanguageCount; m < kWordModels.size(); ++m) {
-      if (kWordModels[m].language != "english") best = std::max<Score>(best, totals[m]);
+      if (m != kBaseLanguageIndex) best = std::max(best, inLanguage(m));
     }
     return best;
   }
@@ -274,7 +298,8 @@ struct Reading {
   std::size_t highCount = 0;
   std::size_t noCharacters = 0;  // bytes that are no character of the page, or a C1 control
   std::size_t foreign = 0;       // characters above ASCII that Czech or Slovak text does not use
-  bool signAfterLetter = false;  // the last character is a sign that stands after a letter
+  std::size_t foreignLetters = 0;  // those that are letters of another alphabet
+  bool signAfterLetter = false;    // the last character is a sign that stands after a letter
   // The same with each segment of lines counted in the language its
   // characters read best in: a letter that quotes Slovak in Czech text is
   // plausible in neither language alone. Taken at the end of every segment.
@@ -328,7 +353,9 @@ struct Reading {
     noCharacters += kind.characterClass == kInvalidClass;
     const bool letter = kind.characterClass < kLetterClassCount;
     const bool textCharacter = !high || isTextCharacter(kind, c);
-    foreign += !textCharacter || (letter && signAfterLetter);
+    const bool foreignLetter = kind.characterClass == kForeignLetterClass;
+    foreignLetters += foreignLetter;
+    foreign += (!textCharacter && !foreignLetter) || (letter && signAfterLetter);
     signAfterLetter = high && textCharacter && !letter && previousClass < kLetterClassCount &&
                       !joinsLetters(kind, c);
     const char32_t folded = kind.letterCase != 0 ? 0x110000 + kind.characterClass : c;
@@ -363,7 +390,9 @@ struct Reading {
   }
 
   // Whether the characters above ASCII are those Czech or Slovak text uses.
-  bool readsRight() const { return foreign * kForeignShare <= highCount; }
+  bool readsRight() const {
+    return foreign * kForeignShare <= highCount && foreignLetters * kForeignLetterShare <= highCount;
+  }
 
   // Whether the characters above ASCII read as Czech or Slovak text does: in
   // one of the languages, or segment by segment in either.
@@ -465,7 +494,7 @@ Evidence weigh(std::span<const std::uint8_t> text) {
     for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
       Reading& reading = readings[page];
       const auto before = reading.scores;
-      const std::size_t foreignBefore = reading.foreign;
+      const std::size_t foreignBefore = reading.foreign + reading.foreignLetters;
       readAs(page, segment, buffers);
       hashes[page] = kHashStart;
       for (const char32_t c : buffers.characters) {
@@ -478,7 +507,7 @@ Evidence weigh(std::span<const std::uint8_t> text) {
         gained[page] = std::max(gained[page], reading.scores[m] - before[m]);
       }
       evidence.totals[page] += gained[page];
-      right[page] = reading.foreign == foreignBefore;
+      right[page] = reading.foreign + reading.foreignLetters == foreignBefore;
       reading.endSegment();
       if (page == kUtf8Page) countUtf8(buffers.characters, evidence);
     }
