@@ -57,13 +57,14 @@ constexpr std::size_t kUtf8Sequences = 2;
 // alphabet: word lists hold foreign names ("Wiśniewska", "Łódź").
 constexpr std::size_t kForeignShare = 50;
 constexpr std::size_t kForeignLetterShare = 8;
-// A text with fewer characters above ASCII than this tells its language by
-// little more than them: there the best reading must also read as Czech or
-// Slovak text does, not merely with its characters, or a word of French or
-// Polish read through a wrong page would name it. A longer text is judged
-// by its characters alone, whatever its words (a word list, patterns,
-// identifiers, markup).
+// A short text with few characters above ASCII tells its language by little
+// more than them: there the best reading must also read as Czech or Slovak
+// text does, not merely with its characters, or a word of French or Polish
+// read through a wrong page would name it. A longer text tells its language
+// by its words of ASCII too, and is judged by its characters alone, whatever
+// its words (a word list, patterns, identifiers, markup).
 constexpr std::size_t kFewHighCharacters = 12;
+constexpr std::size_t kShortText = 256;
 // What a page ruled out scores: far below any reading, and far from overflow.
 constexpr Score kRuledOut = std::numeric_limits<Score>::min() / 4;
 
@@ -630,7 +631,8 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
     if (evidence.hashes[kTeXPage] == evidence.hashes[kPlainPage]) return {Verdict::Ascii};
     if (best != kTeXPage) return {Verdict::Unknown};
   }
-  if (evidence.highCount[best] < kFewHighCharacters && !evidence.plausible[best])
+  if (bytes.size() < kShortText && evidence.highCount[best] < kFewHighCharacters &&
+      !evidence.plausible[best])
     return {Verdict::Unknown};
   // Text that reads better in another language, in any page, than in Czech or
   // Slovak in the best page names none: the best of the pages that know no
