@@ -248,13 +248,9 @@ struct WordTally {
     const auto& pairs = kWordPairScores[previous][current];
     for (std::size_t m = 0; m < kWordModelCount; ++m) word[m] += pairs[m] + told[m];
     if (c < 0x80 && kWordEnds[current]) {
-      for (std::size_t m = 0; m < kWordModelCount; ++m) {
-        if (high) {
-          totals[m] += word[m] * kHighWordWeight;
-        } else {
-          asciiTotals[m] += word[m];
-        }
-      }
+      WordScores& into = high ? totals : asciiTotals;
+      const std::int32_t weight = high ? kHighWordWeight : 1;
+      for (std::size_t m = 0; m < kWordModelCount; ++m) into[m] += word[m] * weight;
       word.fill(0);
       high = false;
     } else {
@@ -297,8 +293,8 @@ struct Reading {
   LanguageScores highScores{};
   std::array<std::size_t, kLanguageCount> implausible{};
   std::size_t highCount = 0;
-  std::size_t noCharacters = 0;  // bytes that are no character of the page, or a C1 control
-  std::size_t foreign = 0;       // characters above ASCII that Czech or Slovak text does not use
+  std::size_t noCharacters = 0;    // bytes that are no character of the page, or a C1 control
+  std::size_t foreign = 0;         // characters above ASCII that Czech or Slovak text does not use
   std::size_t foreignLetters = 0;  // those that are letters of another alphabet
   bool signAfterLetter = false;    // the last character is a sign that stands after a letter
   // The same with each segment of lines counted in the language its
@@ -353,12 +349,17 @@ struct Reading {
     highCount += high;
     noCharacters += kind.characterClass == kInvalidClass;
     const bool letter = kind.characterClass < kLetterClassCount;
-    const bool textCharacter = !high || isTextCharacter(kind, c);
-    const bool foreignLetter = kind.characterClass == kForeignLetterClass;
-    foreignLetters += foreignLetter;
-    foreign += (!textCharacter && !foreignLetter) || (letter && signAfterLetter);
-    signAfterLetter = high && textCharacter && !letter && previousClass < kLetterClassCount &&
-                      !joinsLetters(kind, c);
+    if (high) {
+      const bool textCharacter = isTextCharacter(kind, c);
+      const bool foreignLetter = kind.characterClass == kForeignLetterClass;
+      foreignLetters += foreignLetter;
+      foreign += (!textCharacter && !foreignLetter) || (letter && signAfterLetter);
+      signAfterLetter =
+          textCharacter && !letter && previousClass < kLetterClassCount && !joinsLetters(kind, c);
+    } else if (signAfterLetter) {
+      foreign += letter;
+      signAfterLetter = false;
+    }
     const char32_t folded = kind.letterCase != 0 ? 0x110000 + kind.characterClass : c;
     foldedHash = (foldedHash ^ folded) * kHashFactor;
     classBefore = previousClass;
@@ -392,7 +393,8 @@ struct Reading {
 
   // Whether the characters above ASCII are those Czech or Slovak text uses.
   bool readsRight() const {
-    return foreign * kForeignShare <= highCount && foreignLetters * kForeignLetterShare <= highCount;
+    return foreign * kForeignShare <= highCount &&
+           foreignLetters * kForeignLetterShare <= highCount;
   }
 
   // Whether the characters above ASCII read as Czech or Slovak text does: in
@@ -501,8 +503,9 @@ Evidence weigh(std::span<const std::uint8_t> text) {
       for (const char32_t c : buffers.characters) {
         reading.take(c);
         hashes[page] = (hashes[page] ^ c) * kHashFactor;
-        evidence.hashes[page] = (evidence.hashes[page] ^ c) * kHashFactor;
       }
+      // The whole reading's hash is that of its segments' hashes.
+      evidence.hashes[page] = (evidence.hashes[page] ^ hashes[page]) * kHashFactor;
       gained[page] = std::numeric_limits<Score>::min();
       for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
         gained[page] = std::max(gained[page], reading.scores[m] - before[m]);
