@@ -297,6 +297,8 @@ struct Reading {
   std::size_t foreign = 0;         // characters above ASCII that Czech or Slovak text does not use
   std::size_t foreignLetters = 0;  // those that are letters of another alphabet
   bool signAfterLetter = false;    // the last character is a sign that stands after a letter
+  char32_t lastCharacter = 0;
+  std::size_t sameInARow = 0;  // how many times the last character above ASCII stands in a row
   // The same with each segment of lines counted in the language its
   // characters read best in: a letter that quotes Slovak in Czech text is
   // plausible in neither language alone. Taken at the end of every segment.
@@ -350,6 +352,10 @@ struct Reading {
     noCharacters += kind.characterClass == kInvalidClass;
     const bool letter = kind.characterClass < kLetterClassCount;
     if (high) {
+      // No word repeats a character above ASCII thrice: a rule of box
+      // drawing or of signs reads so in a page that reads its bytes as letters.
+      sameInARow = c == lastCharacter ? sameInARow + 1 : 1;
+      foreign += sameInARow >= 3;
       const bool textCharacter = isTextCharacter(kind, c);
       const bool foreignLetter = kind.characterClass == kForeignLetterClass;
       foreignLetters += foreignLetter;
@@ -360,6 +366,7 @@ struct Reading {
       foreign += letter;
       signAfterLetter = false;
     }
+    lastCharacter = c;
     const char32_t folded = kind.letterCase != 0 ? 0x110000 + kind.characterClass : c;
     foldedHash = (foldedHash ^ folded) * kHashFactor;
     classBefore = previousClass;
