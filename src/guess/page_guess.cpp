@@ -352,10 +352,12 @@ struct Reading {
     noCharacters += kind.characterClass == kInvalidClass;
     const bool letter = kind.characterClass < kLetterClassCount;
     if (high) {
-      // No word repeats a character above ASCII thrice: a rule of box
-      // drawing or of signs reads so in a page that reads its bytes as letters.
+      // No word repeats a letter or sign above ASCII thrice: a rule of box
+      // drawing reads so in a page that reads its bytes as letters. Spaces,
+      // dashes and dots may stand in a row.
       sameInARow = c == lastCharacter ? sameInARow + 1 : 1;
-      foreign += sameInARow >= 3;
+      foreign +=
+          sameInARow >= 3 && !joinsLetters(kind, c) && kind.characterClass != kTypographicClass;
       const bool textCharacter = isTextCharacter(kind, c);
       const bool foreignLetter = kind.characterClass == kForeignLetterClass;
       foreignLetters += foreignLetter;
