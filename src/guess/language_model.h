@@ -2022,6 +2022,10 @@ inline constexpr std::array<WordModel, 7> kWordModels = {{
 inline constexpr std::int32_t kHighWordWeight = 2;
 inline constexpr std::string_view kBaseLanguage = "english";
 inline constexpr std::int32_t kOtherLanguageMargin = 56;
+// The same for texts shorter than this many bytes, their words of ASCII
+// counted as they are and English among the other languages.
+inline constexpr std::size_t kShortText = 256;
+inline constexpr std::int32_t kShortTextOtherLanguageMargin = 92;
 
 }  // namespace tranko::guess
 // clang-format on

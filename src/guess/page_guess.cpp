@@ -47,10 +47,10 @@ constexpr std::size_t kMalformedPerUtf8Letter = 4;
 // Text in a byte page seldom happens to be well-formed UTF-8 beyond ASCII:
 // in a text that is, each sequence is evidence for UTF-8 of this weight.
 constexpr Score kUtf8SequenceWeight = bits(4);
-// Two sequences arise by accident in about one sample of 20 characters in
-// twenty thousand (a Mac or DOS letter before a sign), and in none of 50 and
-// more: well-formed UTF-8 with this many is UTF-8, whatever it reads as.
-constexpr std::size_t kUtf8Sequences = 2;
+// Two sequences arise by accident in about one short sample in five
+// thousand (Mac CE's "ří" twice), three in none measured: well-formed UTF-8
+// with this many is UTF-8, whatever it reads as.
+constexpr std::size_t kUtf8Sequences = 3;
 // A page reads a text right when no more than one in this many of its
 // characters above ASCII is one that Czech or Slovak text does not use (a
 // stray sign), and no more than one in the second many a letter of another
@@ -64,7 +64,6 @@ constexpr std::size_t kForeignLetterShare = 8;
 // by its words of ASCII too, and is judged by its characters alone, whatever
 // its words (a word list, patterns, identifiers, markup).
 constexpr std::size_t kFewHighCharacters = 12;
-constexpr std::size_t kShortText = 256;
 // What a page ruled out scores: far below any reading, and far from overflow.
 constexpr Score kRuledOut = std::numeric_limits<Score>::min() / 4;
 
@@ -269,6 +268,20 @@ struct WordTally {
   Score ours() const {
     Score best = std::numeric_limits<Score>::min();
     for (std::size_t m = 0; m < kOurLanguageCount; ++m) best = std::max(best, inLanguage(m));
+    return best;
+  }
+  // The same with the words of ASCII counted as they are, English among the
+  // other languages: how a short text, of a few words, tells its language.
+  Score plainOurs() const {
+    Score best = std::numeric_limits<Score>::min();
+    for (std::size_t m = 0; m < kOurLanguageCount; ++m)
+      best = std::max<Score>(best, Score{totals[m]} + asciiTotals[m]);
+    return best;
+  }
+  Score plainOthers() const {
+    Score best = std::numeric_limits<Score>::min();
+    for (std::size_t m = kOurLanguageCount; m < kWordModels.size(); ++m)
+      best = std::max<Score>(best, Score{totals[m]} + asciiTotals[m]);
     return best;
   }
   // English, whose letters are all ASCII, is the measure and no other
@@ -546,6 +559,10 @@ Evidence weigh(std::span<const std::uint8_t> text) {
     evidence.foldedHashes[page] = readings[page].foldedHash;
     evidence.ourWords[page] = readings[page].words.ours();
     evidence.otherWords[page] = readings[page].words.others();
+    if (text.size() < kShortText) {
+      evidence.ourWords[page] = readings[page].words.plainOurs();
+      evidence.otherWords[page] = readings[page].words.plainOthers();
+    }
   }
   return evidence;
 }
@@ -649,7 +666,9 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
   // Text that reads better in another language, in any page, than in Czech or
   // Slovak in the best page names none: the best of the pages that know no
   // such language would read it wrong.
-  if (otherWords - evidence.ourWords[best] > kOtherLanguageMargin) return {Verdict::Unknown};
+  const Score margin =
+      bytes.size() < kShortText ? kShortTextOtherLanguageMargin : kOtherLanguageMargin;
+  if (otherWords - evidence.ourWords[best] > margin) return {Verdict::Unknown};
   return {Verdict::Page, best};
 }
 
