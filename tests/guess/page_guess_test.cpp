@@ -164,7 +164,7 @@ TEST(GuessPage, TheCharactersAboveAsciiDecide) {
        "utf8"},
       {"\xC3\x9C"
        "ber die Br\xC3\xBC"
-       "cke.\n",
+       "cke, sch\xC3\xB6n.\n",
        "utf8"},
       {patterns, "il2"},
       {box, "unknown"},
