@@ -486,6 +486,7 @@ struct Evidence {
   std::array<bool, kGuessedPageCount> plausible{};
   std::array<bool, kGuessedPageCount> readsRight{};
   std::array<std::size_t, kGuessedPageCount> highCount{};
+  std::array<std::size_t, kGuessedPageCount> foreignLetters{};
   // The words of each page's reading in Czech or Slovak and in the other
   // language they read best in.
   PageScores ourWords{};
@@ -556,6 +557,7 @@ Evidence weigh(std::span<const std::uint8_t> text) {
     evidence.plausible[page] = readings[page].plausible();
     evidence.readsRight[page] = readings[page].readsRight();
     evidence.highCount[page] = readings[page].highCount;
+    evidence.foreignLetters[page] = readings[page].foreignLetters;
     evidence.foldedHashes[page] = readings[page].foldedHash;
     evidence.ourWords[page] = readings[page].words.ours();
     evidence.otherWords[page] = readings[page].words.others();
@@ -615,9 +617,14 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
   // page's reading, those that read a foreign text's letters right above all.
   // Without bytes above 127 only TeX reads letters above ASCII: the byte
   // pages' readings of its accent commands are no words of any language.
+  // A longer text counts as another language only where that reading holds
+  // a letter of another alphabet: Czech word lists and sources whose endings
+  // or single letters look Hungarian or French hold none.
+  const bool longer = bytes.size() >= kShortText;
   Score otherWords = std::numeric_limits<Score>::min();
   for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
-    if (evidence.totals[page] != kRuledOut && (evidence.high || page == kTeXPage))
+    if (evidence.totals[page] != kRuledOut && (evidence.high || page == kTeXPage) &&
+        (!longer || evidence.foreignLetters[page] > 0))
       otherWords = std::max(otherWords, evidence.otherWords[page]);
   }
   // Only the pages that read the text as characters Czech or Slovak text
