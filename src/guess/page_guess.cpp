@@ -487,6 +487,7 @@ struct Evidence {
   std::array<bool, kGuessedPageCount> readsRight{};
   std::array<std::size_t, kGuessedPageCount> highCount{};
   std::array<std::size_t, kGuessedPageCount> foreignLetters{};
+  std::array<bool, kGuessedPageCount> readsAsText{};  // in some alphabet
   // The words of each page's reading in Czech or Slovak and in the other
   // language they read best in.
   PageScores ourWords{};
@@ -558,6 +559,7 @@ Evidence weigh(std::span<const std::uint8_t> text) {
     evidence.readsRight[page] = readings[page].readsRight();
     evidence.highCount[page] = readings[page].highCount;
     evidence.foreignLetters[page] = readings[page].foreignLetters;
+    evidence.readsAsText[page] = readings[page].foreign * kForeignShare <= readings[page].highCount;
     evidence.foldedHashes[page] = readings[page].foldedHash;
     evidence.ourWords[page] = readings[page].words.ours();
     evidence.otherWords[page] = readings[page].words.others();
@@ -618,13 +620,14 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
   // Without bytes above 127 only TeX reads letters above ASCII: the byte
   // pages' readings of its accent commands are no words of any language.
   // A longer text counts as another language only where that reading holds
-  // a letter of another alphabet: Czech word lists and sources whose endings
-  // or single letters look Hungarian or French hold none.
+  // a letter of another alphabet and reads as text otherwise: Czech word
+  // lists and sources whose endings or single letters look Hungarian or
+  // French hold none, and a wrong page's reading of them holds signs too.
   const bool longer = bytes.size() >= kShortText;
   Score otherWords = std::numeric_limits<Score>::min();
   for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
     if (evidence.totals[page] != kRuledOut && (evidence.high || page == kTeXPage) &&
-        (!longer || evidence.foreignLetters[page] > 0))
+        (!longer || (evidence.foreignLetters[page] > 0 && evidence.readsAsText[page])))
       otherWords = std::max(otherWords, evidence.otherWords[page]);
   }
   // Only the pages that read the text as characters Czech or Slovak text
