@@ -57,6 +57,9 @@ constexpr std::size_t kUtf8Sequences = 3;
 // alphabet: word lists hold foreign names ("Wiśniewska", "Łódź").
 constexpr std::size_t kForeignShare = 50;
 constexpr std::size_t kForeignLetterShare = 8;
+// What each such character costs a reading beside its statistics: where two
+// pages read a text alike but for it, the one that reads a letter wins.
+constexpr Score kForeignWeight = bits(12);
 // A short text with few characters above ASCII tells its language by little
 // more than them: there the best reading must also read as Czech or Slovak
 // text does, not merely with its characters, or a word of French or Polish
@@ -487,6 +490,7 @@ struct Evidence {
   std::array<bool, kGuessedPageCount> readsRight{};
   std::array<std::size_t, kGuessedPageCount> highCount{};
   std::array<std::size_t, kGuessedPageCount> foreignLetters{};
+  std::array<std::size_t, kGuessedPageCount> foreign{};
   std::array<bool, kGuessedPageCount> readsAsText{};  // in some alphabet
   // The words of each page's reading in Czech or Slovak and in the other
   // language they read best in.
@@ -559,6 +563,7 @@ Evidence weigh(std::span<const std::uint8_t> text) {
     evidence.readsRight[page] = readings[page].readsRight();
     evidence.highCount[page] = readings[page].highCount;
     evidence.foreignLetters[page] = readings[page].foreignLetters;
+    evidence.foreign[page] = readings[page].foreign;
     evidence.readsAsText[page] = readings[page].foreign * kForeignShare <= readings[page].highCount;
     evidence.foldedHashes[page] = readings[page].foldedHash;
     evidence.ourWords[page] = readings[page].words.ours();
@@ -634,6 +639,10 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
   // uses are candidates. When none does, the text is mixed if the best
   // reading reads stretches of it wrong that another page reads right, and
   // names no page otherwise.
+  for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
+    if (evidence.totals[page] != kRuledOut)
+      evidence.totals[page] -= kForeignWeight * static_cast<Score>(evidence.foreign[page]);
+  }
   const std::uint8_t bestOfAll = bestOf(evidence.totals);
   bool anyReadsRight = false;
   for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
