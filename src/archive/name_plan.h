@@ -3,6 +3,7 @@
 // bytes mended.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,11 +20,19 @@ struct NameChange {
   std::string name;
 };
 
-// One change for each name, in order. One name is short: the page of the
-// names that are not UTF-8 is guessed over all of them together, unless
-// `page` gives it (0: guessed); a name that does not read in it as a Czech
-// or Slovak name reads in the page it does, or is left.
-std::vector<NameChange> planNames(const std::vector<std::string>& names, std::uint8_t page,
+// The folder of a name directly below a directory argument.
+inline constexpr std::size_t kTopFolder = static_cast<std::size_t>(-1);
+
+// One change for each name, in order; `folders` gives for each name the
+// index of the directory's name it is in, or kTopFolder. One name is short:
+// a name that reads as a Czech or Slovak name in one way only is read so;
+// one that reads in several is read in the page guessed over the names
+// written with it: its own contents (of a directory), its folder, the
+// folders above, the whole walk, the nearest that names a page which reads
+// all their names. Where none does, it is left. `page` gives the page of
+// every name that is not UTF-8 instead (0: guessed).
+std::vector<NameChange> planNames(const std::vector<std::string>& names,
+                                  const std::vector<std::size_t>& folders, std::uint8_t page,
                                   bool repair);
 
 }  // namespace tranko

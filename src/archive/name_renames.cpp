@@ -27,7 +27,8 @@ namespace {
 struct NameEntry {
   std::string directory;  // the path of its directory, with its "/"
   std::string name;
-  std::string outputDirectory;  // with --output-dir: where its result is
+  std::string outputDirectory;      // with --output-dir: where its result is
+  std::size_t folder = kTopFolder;  // the entry of its directory
 };
 
 struct Rename {
@@ -40,7 +41,7 @@ struct Rename {
 // Every entry below the directory, in name order, each directory before
 // what it holds; the output directory is not walked.
 void walkNames(const std::string& directory, const std::string& output, FileIdentity skip,
-               std::vector<NameEntry>& entries) {
+               std::size_t folder, std::vector<NameEntry>& entries) {
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) return;
   std::vector<std::string> names;
@@ -51,12 +52,13 @@ void walkNames(const std::string& directory, const std::string& output, FileIden
   ::closedir(dir);
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
-    entries.push_back({directory + "/", name, output.empty() ? "" : output + "/"});
+    const std::size_t at = entries.size();
+    entries.push_back({directory + "/", name, output.empty() ? "" : output + "/", folder});
     const std::string path = directory + "/" + name;
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
     if (info.st_dev == skip.device && info.st_ino == skip.inode) continue;
-    walkNames(path, output.empty() ? "" : output + "/" + name, skip, entries);
+    walkNames(path, output.empty() ? "" : output + "/" + name, skip, at, entries);
   }
 }
 
@@ -131,12 +133,16 @@ int renameNames(const ArchiveSettings& archive, bool repair, std::ostream& out, 
     while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
     const std::string output =
         archive.outputDirectory.empty() ? "" : outputPathOf(argument, archive.outputDirectory);
-    walkNames(directory, output, skip, entries);
+    walkNames(directory, output, skip, kTopFolder, entries);
   }
 
   std::vector<std::string> names;
-  for (const NameEntry& entry : entries) names.push_back(entry.name);
-  const std::vector<NameChange> changes = planNames(names, archive.namesPage, repair);
+  std::vector<std::size_t> folders;
+  for (const NameEntry& entry : entries) {
+    names.push_back(entry.name);
+    folders.push_back(entry.folder);
+  }
+  const std::vector<NameChange> changes = planNames(names, folders, archive.namesPage, repair);
 
   // Every name of a directory, and how many renames would take each new one.
   std::map<std::string, std::set<std::string>> present;

@@ -32,8 +32,12 @@ const char* const kKamenicky = "$TRANKO -i:utf8 -o:kam - -";
 const char* const kCp1250 = "iconv -t CP1250";
 const char* const kLatin2 = "iconv -t ISO-8859-2";
 const char* const kCp437Spelling = "iconv -t CP852 | iconv -f CP437 -t UTF-8";
+const char* const kCp437OfKamenicky = "$TRANKO -i:utf8 -o:kam - - | iconv -f CP437 -t UTF-8";
 
-// Most names are in PC Latin 2, as on a DOS floppy; some came from elsewhere.
+// Most names are in PC Latin 2, as on a DOS floppy; some came from elsewhere,
+// and three folders each from a program of its own, with names that alone
+// read as names in PC Latin 2 too (or in another page): there the folder
+// tells the page, not the walk.
 const OldName kTree[] = {
     {"", u8"Účetnictví", kPcLatin2},
     {"Účetnictví/", u8"Výkaz zisku a ztráty za rok 1994.txt", kPcLatin2},
@@ -46,6 +50,20 @@ const OldName kTree[] = {
     {"", u8"Básně Jaroslava Vrchlického.txt", kKamenicky},
     {"", u8"Přihláška do kurzu němčiny.txt", kCp437Spelling},
     {"Účetnictví/", u8"Účtenky z cesty do Žďáru.txt", kCp437Spelling},
+    {"", u8"Básně a čtení", kKamenicky},
+    {"Básně a čtení/", u8"Dokončit čtení.txt", kKamenicky},
+    {"Básně a čtení/", u8"Posluchači.txt", kKamenicky},
+    {"Básně a čtení/", u8"Panel třetiny.txt", kKamenicky},
+    {"Básně a čtení/", u8"Styl je čtení.txt", kKamenicky},
+    {"", u8"Dopisy z úřadu", kCp1250},
+    {"Dopisy z úřadu/", u8"Posluchači Philipa.txt", kCp1250},
+    {"Dopisy z úřadu/", u8"Dokončit zariadenie.txt", kCp1250},
+    {"Dopisy z úřadu/", u8"Tak meniť.txt", kCp1250},
+    {"", u8"Stromy a květiny", kCp437OfKamenicky},
+    {"Stromy a květiny/", u8"Rozdělit že.txt", kCp437OfKamenicky},
+    {"Stromy a květiny/", u8"Pravý k.txt", kCp437OfKamenicky},
+    {"Stromy a květiny/", u8"Dát ženy.txt", kCp437OfKamenicky},
+    {"Stromy a květiny/", u8"Stromů Barrie.txt", kCp437OfKamenicky},
 };
 
 class NamesE2E : public testing::ToolTest {
@@ -114,16 +132,16 @@ TEST_F(NamesE2E, EveryKindOfNameIsRenamedInPlace) {
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(pathsBelow("tree"), renamedTree()) << run.output;
   // Each rename is a line, and a record the json parser reads, with the old
-  // bytes in hexadecimal where they are no UTF-8: all but the one spelled
-  // name whose directory was UTF-8 all along.
-  EXPECT_NE(run.output.find("Names: 11 renamed, 0 refused, 0 left."), std::string::npos)
+  // bytes in hexadecimal where they are no UTF-8: all but the spelled names
+  // whose directories were UTF-8 all along.
+  EXPECT_NE(run.output.find("Names: 25 renamed, 0 refused, 0 left."), std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find(" -> tree/" + utf8(u8"Účetnictví") + "\r\n"), std::string::npos);
   const std::string check =
       "/usr/bin/python3 -c 'import json,sys; r=[json.loads(l) for l in open(sys.argv[1], "
       "encoding=\"utf-8\")]; n=[x for x in r if \"new_path\" in x]; "
-      "sys.exit(0 if len(n) == 11 and all(x[\"outcome\"] == \"renamed\" for x in n) and "
-      "sum(\"path_hex\" in x for x in n) == 10 else 1)' '" +
+      "sys.exit(0 if len(n) == 25 and all(x[\"outcome\"] == \"renamed\" for x in n) and "
+      "sum(\"path_hex\" in x for x in n) == 19 else 1)' '" +
       file("report.json") + "'";
   EXPECT_EQ(std::system(check.c_str()), 0) << readFile(file("report.json"));
 }
@@ -143,7 +161,7 @@ TEST_F(NamesE2E, DryRunListsAndRenamesNothing) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(pathsBelow("tree"), before);
   EXPECT_NE(
-      run.output.find("Names: 11 renamed, 0 refused, 0 left (a dry run: nothing was renamed)."),
+      run.output.find("Names: 25 renamed, 0 refused, 0 left (a dry run: nothing was renamed)."),
       std::string::npos)
       << run.output;
   // The old names are shown escaped: a byte that is no UTF-8 in octal.
