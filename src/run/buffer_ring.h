@@ -1,0 +1,118 @@
+// A ring of buffers handed from one thread to another. Each side spins a
+// little before it sleeps, and a side is woken only when it really sleeps,
+// that is when the ring was empty (the taker) or full (the filler): a run
+// whose threads keep pace makes no system call for the hand-over at all.
+#pragma once
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace tranko {
+
+// One side's waiting: spin, then sleep on a futex until the other side
+// signals. The signal costs a system call only when this side sleeps.
+class Waiting {
+ public:
+  // Returns once `ready()` holds.
+  template <typename Ready>
+  void until(Ready ready) {
+    // A block takes some tens of microseconds to read, convert or write:
+    // about that long a spin sees the other side's next block come.
+    for (int i = 0; i < kSpins; ++i) {
+      if (ready()) return;
+      relax();
+    }
+    for (;;) {
+      const std::uint32_t seen = events_.load();
+      sleeping_.store(true);
+      if (ready()) break;
+      ::syscall(SYS_futex, word(), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+      sleeping_.store(false);
+    }
+    sleeping_.store(false);
+  }
+
+  // After a change that may make the waiting side ready.
+  void signal() {
+    events_.fetch_add(1);
+    if (sleeping_.load()) ::syscall(SYS_futex, word(), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+  }
+
+ private:
+  static constexpr int kSpins = 4000;
+
+  static void relax() {
+#if defined(__x86_64__)
+    _mm_pause();
+#endif
+  }
+  std::uint32_t* word() {
+    return reinterpret_cast<std::uint32_t*>(&events_);
+  }
+
+  static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
+  std::atomic<std::uint32_t> events_{0};
+  std::atomic<bool> sleeping_{false};
+};
+
+// `Count` slots, filled in order by one thread and taken in the same order
+// by another. Either side may close the ring: the other then stops waiting.
+template <typename Slot, std::size_t Count>
+class BufferRing {
+ public:
+  std::array<Slot, Count>& slots() { return slots_; }
+
+  // The filler's next slot, once it is free; nullptr once the ring is closed.
+  Slot* free() {
+    const std::uint32_t filled = filled_.load(std::memory_order_relaxed);
+    forFiller_.until([&] { return closed() || filled - taken_.load() < Count; });
+    return closed() ? nullptr : &slots_[filled % Count];
+  }
+  // Hands the slot that free() gave to the taker.
+  void fill() {
+    filled_.fetch_add(1);
+    forTaker_.signal();
+  }
+
+  // The taker's next slot, once it is filled; nullptr once the ring is
+  // closed and nothing filled is left.
+  Slot* next() {
+    const std::uint32_t taken = taken_.load(std::memory_order_relaxed);
+    forTaker_.until([&] { return closed() || filled_.load() != taken; });
+    return filled_.load() != taken ? &slots_[taken % Count] : nullptr;
+  }
+  // Gives the slot that next() gave back to the filler.
+  void take() {
+    taken_.fetch_add(1);
+    forFiller_.signal();
+  }
+
+  // Makes both sides stop waiting; what is filled can still be taken.
+  void close() {
+    closed_.store(true);
+    forTaker_.signal();
+    forFiller_.signal();
+  }
+  bool closed() const { return closed_.load(); }
+
+ private:
+  std::array<Slot, Count> slots_{};
+  // Slots filled and taken so far; they wrap around together.
+  alignas(64) std::atomic<std::uint32_t> filled_{0};
+  alignas(64) std::atomic<std::uint32_t> taken_{0};
+  alignas(64) std::atomic<bool> closed_{false};
+  alignas(64) Waiting forFiller_;
+  alignas(64) Waiting forTaker_;
+};
+
+}  // namespace tranko
