@@ -125,19 +125,20 @@ Progress Converter::putLineEnds(Sink sink, std::span<const std::uint8_t> bytes) 
     return sink.call(sink.context, bytes.data(), bytes.size()) == 0 ? Progress::Going
                                                                     : Progress::Stopped;
   }
-  const std::size_t count =
-      convertLineEnds(bytes, lineEnds_.get(), options_.lineEnd, lineEndState_);
-  for (std::size_t done = 0; done < count; done += kBlockSize) {
-    const std::size_t length = std::min(count - done, kBlockSize);
-    const std::uint8_t* piece = lineEnds_.get() + done;
-    // A sink that hands out its buffers takes the output in them.
-    if (sink.room != nullptr) {
-      std::uint8_t* into = sink.room(sink.context);
-      if (into == nullptr) return Progress::Stopped;
-      std::memcpy(into, piece, length);
-      piece = into;
+  // The rest moves out of the room it is to be written into.
+  if (bytes.data() != lineEnds_.get()) {
+    std::memcpy(lineEnds_.get(), bytes.data(), bytes.size());
+    bytes = {lineEnds_.get(), bytes.size()};
+  }
+  while (!bytes.empty()) {
+    std::uint8_t* out = room(sink);
+    if (out == nullptr) return Progress::Stopped;
+    const LineEndsWritten written =
+        writeLineEnds(bytes, out, kBlockSize, options_.lineEnd, lineEndState_, options_.kernels);
+    bytes = bytes.subspan(written.consumed);
+    if (written.produced > 0 && sink.call(sink.context, out, written.produced) != 0) {
+      return Progress::Stopped;
     }
-    if (sink.call(sink.context, piece, length) != 0) return Progress::Stopped;
   }
   return Progress::Going;
 }

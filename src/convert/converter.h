@@ -142,7 +142,7 @@ class Converter {
   std::unique_ptr<std::uint8_t[]> input_;
   std::unique_ptr<std::uint8_t[]> work_;
   std::unique_ptr<std::uint8_t[]> output_;
-  std::unique_ptr<std::uint8_t[]> lineEnds_;  // output with its line ends changed
+  std::unique_ptr<std::uint8_t[]> lineEnds_;  // output whose line ends are to be changed
   std::unique_ptr<std::uint8_t[]> staged_;    // UTF-8 to be written as LaTeX
   std::size_t fill_ = 0;                      // valid bytes in the input block
   std::size_t position_ = 0;                  // the next input byte not yet converted
