@@ -41,6 +41,7 @@ void Converter::start(const ConverterOptions& options) {
   position_ = 0;
   counts_ = {};
   lineEndState_ = {};
+  lineEndsChange_ = false;
   guess_ = {};
   stage_ = Stage::Guess;
   if (options_.inputPage != kAutoPage) {
@@ -119,32 +120,39 @@ Progress Converter::put(Sink sink, const std::uint8_t* out, std::size_t count) {
 }
 
 Progress Converter::putLineEnds(Sink sink, std::span<const std::uint8_t> bytes) {
-  // Text whose line ends are the wanted ones already goes as it is.
-  if (keepsLineEnds(bytes, options_.lineEnd, lineEndState_, options_.kernels)) {
-    lineEndState_ = stateAfter(bytes, lineEndState_);
-    return sink.call(sink.context, bytes.data(), bytes.size()) == 0 ? Progress::Going
-                                                                    : Progress::Stopped;
-  }
-  // The rest moves out of the room it is to be written into.
   if (bytes.data() != lineEnds_.get()) {
+    // Text whose line ends are the wanted ones already goes as it is.
+    if (keepsLineEnds(bytes, options_.lineEnd, lineEndState_, options_.kernels)) {
+      lineEndState_ = stateAfter(bytes, lineEndState_);
+      lineEndsChange_ = false;
+      return sink.call(sink.context, bytes.data(), bytes.size()) == 0 ? Progress::Going
+                                                                      : Progress::Stopped;
+    }
+    // The rest moves out of the room it is to be written into.
     std::memcpy(lineEnds_.get(), bytes.data(), bytes.size());
     bytes = {lineEnds_.get(), bytes.size()};
   }
+  std::size_t grown = 0;  // or shrunk: whether any line end changed
   while (!bytes.empty()) {
     std::uint8_t* out = room(sink);
     if (out == nullptr) return Progress::Stopped;
     const LineEndsWritten written =
         writeLineEnds(bytes, out, kBlockSize, options_.lineEnd, lineEndState_, options_.kernels);
     bytes = bytes.subspan(written.consumed);
+    grown |= written.produced ^ written.consumed;
     if (written.produced > 0 && sink.call(sink.context, out, written.produced) != 0) {
       return Progress::Stopped;
     }
   }
+  lineEndsChange_ = grown != 0;
   return Progress::Going;
 }
 
 std::uint8_t* Converter::kernelRoom(Sink sink) const {
-  return latexOutput_ ? staged_.get() : room(sink);
+  if (latexOutput_) return staged_.get();
+  // Text whose line ends changed in the last block will most likely change
+  // again: written where they are changed from, it need not move there.
+  return lineEndsChange_ ? lineEnds_.get() : room(sink);
 }
 
 Progress Converter::putKernelOutput(Sink sink, const std::uint8_t* out, std::size_t count) {
@@ -279,7 +287,7 @@ Progress Converter::convertBlock(bool more, Sink sink) {
         isBytePage(options_.outputPage) ? tables_.fused.counts : tables_.sequences.counts, rawHigh);
   }
   if (!isBytePage(options_.outputPage)) return writeSequenceBlock(keys, sink);
-  std::uint8_t* out = room(sink);
+  std::uint8_t* out = kernelRoom(sink);
   if (out == nullptr) return Progress::Stopped;
   counts_ += translateBytes(tables_.fused, keys, out, options_.kernels);
   return put(sink, out, keys.size());

@@ -125,8 +125,9 @@ class Converter {
   Progress putLineEnds(Sink sink, std::span<const std::uint8_t> bytes);
   void buildTables();
   Progress putText(Sink sink, std::string_view text);
-  // Where a kernel writes a block's output: the sink's room, or the staging
-  // buffer when that is UTF-8 still to be written as LaTeX.
+  // Where a kernel writes a block's output: the sink's room, or a staging
+  // buffer when that is UTF-8 still to be written as LaTeX or output whose
+  // line ends are likely to change.
   std::uint8_t* kernelRoom(Sink sink) const;
   // A kernel's output, from kernelRoom.
   Progress putKernelOutput(Sink sink, const std::uint8_t* out, std::size_t count);
@@ -153,6 +154,7 @@ class Converter {
   ConversionTables tables_;
   CharacterCounts counts_;
   LineEndState lineEndState_;
+  bool lineEndsChange_ = false;  // the last output's line ends were changed
   ProblemFinder problems_;
   guess::Guess guess_;
   Stage stage_ = Stage::Guess;
