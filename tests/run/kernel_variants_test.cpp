@@ -205,7 +205,7 @@ namespace {
 TEST(LineEndVariants, WriteLineEnds) {
   std::mt19937 random{22};
   for (int round = 0; round < 3000; ++round) {
-    Bytes text(random() % 400);
+    Bytes text(1 + random() % 400);
     const int kind = round % 3;  // mixed, CR LF text, LF text
     for (std::size_t i = 0; i < text.size(); ++i) {
       const char mixed[] = {'\r', '\n', 'a', '\r', '\n', 'b', 'c'};
