@@ -2,6 +2,10 @@
 // little before it sleeps, and a side is woken only when it really sleeps,
 // that is when the ring was empty (the taker) or full (the filler): a run
 // whose threads keep pace makes no system call for the hand-over at all.
+// A side that only helps (reads ahead, writes behind) may ask to be woken
+// only once two buffers wait for it, so that the converting side, which
+// sets the pace when it is the slowest, pays for a wake-up every other
+// buffer at most.
 #pragma once
 
 #include <linux/futex.h>
@@ -42,10 +46,13 @@ class Waiting {
     sleeping_.store(false);
   }
 
-  // After a change that may make the waiting side ready.
-  void signal() {
+  // After a change that may make the waiting side ready; a side that sleeps
+  // is woken when `wake` says that enough is ready for it.
+  void signal(bool wake) {
     events_.fetch_add(1);
-    if (sleeping_.load()) ::syscall(SYS_futex, word(), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    if (wake && sleeping_.load()) {
+      ::syscall(SYS_futex, word(), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    }
   }
 
  private:
@@ -67,8 +74,16 @@ class Waiting {
 
 // `Count` slots, filled in order by one thread and taken in the same order
 // by another. Either side may close the ring: the other then stops waiting.
-template <typename Slot, std::size_t Count>
+// A side that sleeps is woken once `FillerWakeAt` free slots (for the
+// filler) or `TakerWakeAt` filled slots (for the taker) wait for it, or the
+// ring closes; as it never sleeps while that many wait, and the other side
+// waits only on a full or an empty ring, neither can wait for ever.
+template <typename Slot, std::size_t Count, std::uint32_t FillerWakeAt = 1,
+          std::uint32_t TakerWakeAt = 1>
 class BufferRing {
+  static_assert(FillerWakeAt >= 1 && FillerWakeAt <= Count);
+  static_assert(TakerWakeAt >= 1 && TakerWakeAt <= Count);
+
  public:
   std::array<Slot, Count>& slots() { return slots_; }
 
@@ -78,10 +93,11 @@ class BufferRing {
     forFiller_.until([&] { return closed() || filled - taken_.load() < Count; });
     return closed() ? nullptr : &slots_[filled % Count];
   }
-  // Hands the slot that free() gave to the taker.
+  // Hands the slot that free() gave to the taker. The filler's last slot
+  // is followed by close(), which wakes the taker whatever waits.
   void fill() {
-    filled_.fetch_add(1);
-    forTaker_.signal();
+    const std::uint32_t waiting = filled_.fetch_add(1) + 1 - taken_.load();
+    forTaker_.signal(waiting >= TakerWakeAt);
   }
 
   // The taker's next slot, once it is filled; nullptr once the ring is
@@ -93,15 +109,15 @@ class BufferRing {
   }
   // Gives the slot that next() gave back to the filler.
   void take() {
-    taken_.fetch_add(1);
-    forFiller_.signal();
+    const std::uint32_t left = filled_.load() - (taken_.fetch_add(1) + 1);
+    forFiller_.signal(Count - left >= FillerWakeAt);
   }
 
   // Makes both sides stop waiting; what is filled can still be taken.
   void close() {
     closed_.store(true);
-    forTaker_.signal();
-    forFiller_.signal();
+    forTaker_.signal(true);
+    forFiller_.signal(true);
   }
   bool closed() const { return closed_.load(); }
 

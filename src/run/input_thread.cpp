@@ -89,6 +89,8 @@ void InputThread::work(std::uint64_t left) {
     if (ring_.closed()) return;
     ring_.fill();
   }
+  // Nothing follows the last block: the run takes what is filled.
+  ring_.close();
 }
 
 int InputThread::take(std::span<std::uint8_t> into, std::size_t& got, bool& ended) {

@@ -57,7 +57,8 @@ class InputThread {
 
   RunState& state_;
   std::array<std::unique_ptr<std::uint8_t[]>, kBuffers> buffers_;
-  BufferRing<Filled, kBuffers> ring_;
+  // The reader, which only reads ahead, is woken once two blocks are free.
+  BufferRing<Filled, kBuffers, 2, 1> ring_;
   int wake_ = -1;  // an eventfd that stop() signals
   std::thread thread_;
 };

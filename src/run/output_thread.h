@@ -51,7 +51,8 @@ class OutputThread {
 
   RunState& state_;
   std::array<std::unique_ptr<std::uint8_t[]>, kBuffers> buffers_;
-  BufferRing<Written, kBuffers> ring_;
+  // The writer, which only writes behind, is woken once two buffers wait.
+  BufferRing<Written, kBuffers, 1, 2> ring_;
   Written* current_ = nullptr;  // handed out and not yet written
   bool gather_ = false;
   // Set by the writer before it closes the ring.
