@@ -52,6 +52,10 @@ struct Sink {
   SinkCall call = nullptr;
   void* context = nullptr;
   RoomCall room = nullptr;  // when not set, the converter's own buffer
+  // The sink takes pieces longer than a buffer, so that the output may be
+  // gathered into longer writes before it; the converter itself never gives
+  // more than a buffer at once.
+  bool takesLongPieces = false;
 };
 
 enum class Progress : std::uint8_t {

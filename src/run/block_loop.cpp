@@ -23,8 +23,9 @@ bool convertInput(const RunSettings& settings, RunState& state, Sink sink, Overl
   if (converter.startText(sink) != Progress::Going) return false;
   // The pages 0 to 6 are written as their blocks come; the others, of input
   // longer than a block, in writes of whole blocks, with the threads or
-  // without them.
-  const bool gather = converter.outputPage() > kLastNumberedPage && state.moreInput();
+  // without them, where the output goes to the run's own file.
+  const bool gather =
+      sink.takesLongPieces && converter.outputPage() > kLastNumberedPage && state.moreInput();
   GatheredOutput gathered;
   // Input longer than a block is converted while the next block is read and
   // the output is written.

@@ -36,7 +36,7 @@ Sink outputSink(RunState& state) {
   const SinkCall call = [](void* context, const std::uint8_t* bytes, std::size_t length) {
     return writeOutput(*static_cast<RunState*>(context), {bytes, length}) ? 0 : 1;
   };
-  return {call, &state};
+  return {call, &state, nullptr, true};
 }
 
 bool GatheredOutput::start(Sink inner) {

@@ -24,12 +24,13 @@ bool writeAll(const WriteCall& write, int fd, std::span<const std::uint8_t> byte
 // often) records status 6 and gives false.
 bool writeOutput(RunState& state, std::span<const std::uint8_t> bytes);
 
-// A sink that writes what the converter gives with writeOutput, and stops it
-// when a write fails.
+// A sink that writes what the converter gives with writeOutput, in pieces
+// of any length, and stops it when a write fails.
 Sink outputSink(RunState& state);
 
 // Gathers the pieces of output into writes of more than a block before they
-// go to the sink it wraps, as the output thread gathers them.
+// go to the sink it wraps (one that takes such pieces), as the output thread
+// gathers them.
 class GatheredOutput {
  public:
   // False when memory is short.
