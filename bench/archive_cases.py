@@ -1,7 +1,8 @@
 """The archive cases of bench/run (--archive): a tree of 20 000 small files in
 mixed pages converted with one run of tranko, with -j1, with a shell loop
 that starts tranko once per file, and with enconv (from enca) the same way
-where it is installed; and eight files of 100 MiB with -j8 against -j1.
+where it is installed; and eight files of 100 MiB with -j8 against -j1. Then
+the same tree on a cluster (cluster_cases.py).
 
 Every command works on a fresh copy of the same tree, made before its clock
 starts. Prints the median wall time of each, the ratios, and the peak memory
@@ -140,5 +141,8 @@ def run_archive_cases(tranko, workdir, runs, gnu_time, env):
     peak8 = results["tranko -j8"][2]
     if peak8:
         print(f"peak memory with 8 jobs: {peak8 / 1024:.1f} MiB (goal: under 16 MiB)")
-    shutil.rmtree(pristine, ignore_errors=True)
     shutil.rmtree(big_pristine, ignore_errors=True)
+    from cluster_cases import run_cluster_case
+
+    run_cluster_case(tranko, workdir, runs, env, pristine)
+    shutil.rmtree(pristine, ignore_errors=True)

@@ -2,16 +2,18 @@
 # that the browser module calls, and the static files beside it in
 # build/web. Nothing of the program (command line, files) goes in.
 
-# The wasm is embedded in the module: a page whose Content-Security-Policy
-# forbids connections cannot fetch a separate file, and Node loads the same
-# module. Built for the web alone, since a module for web and Node together
+# The wasm is embedded in a module of its own, whose bytes the browser module
+# hands to the engine's loader: a page whose Content-Security-Policy forbids
+# connections fetches nothing, not even a data: URL, and Node loads the same
+# modules. Built for the web alone, since a module for web and Node together
 # does not load in Node as an ES module.
 set(TRANKO_WEB_EXPORTS
   _malloc _free _tranko_guess _tranko_version
   _web_open _web_feed _web_finish _web_output _web_output_size _web_count
-  _web_input_page _web_close)
+  _web_problem _web_problem_character _web_input_page _web_close)
 list(JOIN TRANKO_WEB_EXPORTS "," TRANKO_WEB_EXPORT_LIST)
 
+find_program(TRANKO_NODE node REQUIRED)
 add_executable(tranko_web web/tranko_web.cpp)
 target_link_libraries(tranko_web PRIVATE tranko_engine)
 set_target_properties(tranko_web PROPERTIES
@@ -23,10 +25,14 @@ target_link_options(tranko_web PRIVATE
   -sEXPORT_ES6=1
   -sEXPORT_NAME=createTrankoCore
   -sENVIRONMENT=web
-  -sSINGLE_FILE=1
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=${TRANKO_WEB_EXPORT_LIST}
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
+add_custom_command(TARGET tranko_web POST_BUILD
+  COMMAND ${TRANKO_NODE} ${PROJECT_SOURCE_DIR}/web/embed-wasm.mjs
+    ${CMAKE_BINARY_DIR}/tranko-core.wasm ${CMAKE_BINARY_DIR}/tranko-core-wasm.mjs
+  COMMAND ${CMAKE_COMMAND} -E remove ${CMAKE_BINARY_DIR}/tranko-core.wasm
+  VERBATIM)
 
 # The page's own files, copied as they change.
 set(TRANKO_WEB_FILES index.html style.css page.js messages.js zip.js tranko-api.mjs)
@@ -44,10 +50,9 @@ add_custom_target(tranko_web_files ALL DEPENDS ${TRANKO_WEB_COPIES})
 # another toolchain builds; the browser test needs Chromium and the npm
 # packages of web/package-lock.json.
 include(CTest)
-find_program(TRANKO_NODE node)
 set(TRANKO_PROGRAM ${PROJECT_SOURCE_DIR}/build/release/tranko CACHE FILEPATH
   "The native program the page is compared with")
-if(BUILD_TESTING AND TRANKO_NODE)
+if(BUILD_TESTING)
   add_test(NAME web_api
     COMMAND ${TRANKO_NODE} --test ${PROJECT_SOURCE_DIR}/web/test/api.test.mjs)
   set_tests_properties(web_api PROPERTIES

@@ -9,8 +9,9 @@
 // when asked for) and a whole CR LF line or the usage screen otherwise; a
 // usage error (statuses 1 to 3) and a request for the help or the version
 // leave every file exactly as it was. An archive run (--in-place or
-// --output-dir) ends with its summary in CR LF lines, leaves no temporary
-// file behind, and as a dry run changes nothing.
+// --output-dir) ends with its summary in CR LF lines (with --names, the
+// line of the renames after it), leaves no temporary file behind, and as a
+// dry run changes nothing, names included.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -59,8 +60,16 @@ const std::vector<Entry>& fixture() {
       {"u.txt", Entry::File,
        "\xEF\xBB\xBFz\xCC\x8Clu\xC5\xA5ou\xC4\x8Dk\xC3\xBD \xE2\x80\x9E\xFF\r\n"},
       {"e", Entry::File, ""},
+      // UTF-8 once read as Windows-1250 and saved as UTF-8, for --repair.
+      {"m.txt", Entry::File,
+       "P\xC4\xB9\xE2\x84\xA2\xC4\x82\xC2\xADli\xC4\xB9\xCB\x87 \xC4\xB9\xC4\xBElu"
+       "\xC4\xB9\xC4\x84ou\xC3\x84\xC5\xA4k\xC4\x82\xCB\x9D k\xC4\xB9\xC5\xBB\r\n"},
       {"d", Entry::Directory, ""},
       {"d/b.txt", Entry::File, "\xA7\x9C\r\n"},
+      // A name in PC Latin 2 bytes, for --names.
+      {"d/\xAC"
+       "e\xE7tina \xA7lu\x9Cou\x9Fk\xEC.txt",
+       Entry::File, "text\r\n"},
       {"d/e", Entry::Directory, ""},
       {"d/e/c.txt", Entry::File, "\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88\n"},
       {"d/e/bin", Entry::File, std::string("\x1F\x8B\x08\0\0\0", 6)},
@@ -210,6 +219,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       violated("an archive run without its summary", args);
     }
     if (!message.ends_with("\r\n")) violated("an archive line that does not end", args);
+    // The renames are listed after the files' summary.
+    const bool names = std::find(args.begin(), args.end(), "--names") != args.end();
+    if (names && status != 1 && message.find("Cannot ") != 0 &&
+        message.find("\r\nNames: ") == std::string::npos) {
+      violated("a run with --names without its names line", args);
+    }
     const bool reported = std::any_of(
         args.begin(), args.end(), [](const std::string& a) { return a.starts_with("--report="); });
     if (dryRun && !reported && snapshot() != before) violated("a dry run changed the files", args);

@@ -160,11 +160,7 @@ Outcome convert(const tranko::RunSettings& settings, const std::string& text,
   outcome.counts = state.converter.counts();
 
   const bool failed = failing != 0 && writes >= failing;
-  // Through a LaTeX page -v names nothing yet: its reader and writer stand
-  // between the input and what the kernels count.
-  const bool latexPage =
-      settings.inputPage == tranko::kLatexPage || settings.outputPage == tranko::kLatexPage;
-  if (settings.verbose && !failed && !latexPage) {
+  if (settings.verbose && !failed) {
     check(state.converter.problems().counts() == outcome.counts,
           "-v names other characters than the kernels count");
   }

@@ -53,11 +53,18 @@ function fillPages(select, withPrompt) {
   for (const [value, label] of PAGES) select.append(new Option(label, value));
 }
 
+// The fill text as --fill takes it: printable ASCII, at most 12 bytes.
+const fillValid = (fill) => /^[ -~]{0,12}$/.test(fill);
+
+// The options chosen, with verbose always on: the page names the characters
+// behind each warning.
 function options() {
-  const chosen = {};
-  for (const box of document.querySelectorAll('.options input[type=checkbox]')) {
+  const chosen = { verbose: true };
+  for (const box of document.querySelectorAll('.options input[type=checkbox][name]')) {
     chosen[box.name] = box.checked && !box.disabled;
   }
+  if ($('#fill').checked) chosen.fill = $('#fill-text').value;
+  if ($('#eol').value) chosen.eol = $('#eol').value;
   return chosen;
 }
 
@@ -67,7 +74,7 @@ const outputPage = () => $('#output-page').value;
 // the other pages through the converter back to UTF-8.
 function previewOf(head, page) {
   const bytes = page === 'utf8' || page === 'tex' || page === 'latex' ? head : tranko.convert(head, page, 'utf8', { noPreamble: true }).bytes;
-  const lines = new TextDecoder().decode(bytes).replace(/^\ufeff/, '').split(/\r?\n/);
+  const lines = new TextDecoder().decode(bytes).replace(/^\ufeff/, '').split(/\r\n|\r|\n/);
   // A cut line at the end is left out when whole ones come before it.
   if (head.length >= PREVIEW_BYTES && lines.length > 1) lines.pop();
   return lines.slice(0, PREVIEW_LINES).join('\n');
@@ -81,7 +88,13 @@ async function convert(item) {
   render(item);
   if (!item.page) return;
   const to = outputPage();
-  const converter = tranko.open(item.page, to, options());
+  const chosen = options();
+  if (chosen.fill !== undefined && !fillValid(chosen.fill)) {
+    item.error = text('fillInvalid');
+    render(item);
+    return;
+  }
+  const converter = tranko.open(item.page, to, chosen);
   const pieces = [];
   let crc = 0;
   const take = (piece) => {
@@ -103,7 +116,9 @@ async function convert(item) {
     const blob = new Blob(pieces, { type: 'application/octet-stream' });
     const head = new Uint8Array(await blob.slice(0, PREVIEW_BYTES).arrayBuffer());
     if (run !== item.run) return;
-    item.result = { blob, crc, status, to, counts: converter.counts(), preview: previewOf(head, to) };
+    item.result = {
+      blob, crc, status, to, eol: chosen.eol ?? 'kept', counts: converter.counts(), problems: converter.problems(), preview: previewOf(head, to),
+    };
   } catch (error) {
     if (run === item.run) item.error = error.message;
   } finally {
@@ -144,6 +159,39 @@ function makeElement(item) {
     $('#files').focus();
   });
   return element;
+}
+
+// A character shown as itself, unless it is invisible or would change the
+// text around it (a control, a format character, a space, a combining mark).
+const visible = (codePoint) => codePoint !== null && !/[\p{C}\p{Z}\p{M}]/u.test(String.fromCodePoint(codePoint));
+
+// One kind of problem: the characters that made it, and where the first is.
+function problemItem({ kind, characters, more, line, column }) {
+  const entry = document.createElement('li');
+  entry.dataset.kind = kind;
+  const heading = document.createElement('span');
+  heading.textContent = `${text(`kind_${kind}`)}: `;
+  entry.append(heading);
+  characters.forEach(({ codePoint, code }, i) => {
+    if (i > 0) entry.append(', ');
+    const named = document.createElement('span');
+    named.className = 'character';
+    if (visible(codePoint)) {
+      const glyph = document.createElement('b');
+      glyph.textContent = String.fromCodePoint(codePoint);
+      named.append(glyph, ' ');
+    }
+    const codeText = document.createElement('code');
+    codeText.textContent = code;
+    named.append(codeText);
+    entry.append(named);
+  });
+  if (more) entry.append(', …');
+  const where = document.createElement('span');
+  where.className = 'where';
+  where.textContent = `; ${text('firstAt', line, column)}`;
+  entry.append(where);
+  return entry;
 }
 
 // Shows an item's state; `data-state` tells tests (and styles) where it is.
@@ -187,10 +235,13 @@ function render(item) {
     if (counts.collisions > 0) lines.push(text('collisions', counts.collisions));
     if (counts.unconvertible > 0) lines.push(text('unconvertible', counts.unconvertible));
     if (counts.transliterated > 0) lines.push(text('transliterated', counts.transliterated));
+    if (counts.filled > 0) lines.push(text('filled', counts.filled));
     status.textContent = lines.length ? lines.join(' ') : text('converted');
+    element.dataset.eol = item.result.eol;
     status.classList.toggle('warning', code !== 0);
     item.url = URL.createObjectURL(item.result.blob);
   }
+  $('.problems', element).replaceChildren(...(item.result ? item.result.problems.map(problemItem) : []));
   preview.textContent = item.result ? item.result.preview : '';
   $('details', element).hidden = !item.result;
   download.hidden = !item.result;
@@ -239,6 +290,7 @@ function setLanguage(chosen) {
   for (const node of document.querySelectorAll('body > header [data-text], main [data-text]')) {
     node.textContent = text(node.dataset.text);
   }
+  $('#fill-text').setAttribute('aria-label', text('fillText'));
   const switcher = $('#language');
   switcher.textContent = text('language');
   switcher.lang = chosen === 'cs' ? 'en' : 'cs';
@@ -253,6 +305,13 @@ function setLanguage(chosen) {
 function optionsChanged() {
   const bom = $('.options input[name=bom]');
   bom.disabled = outputPage() !== 'utf8';
+  const fillText = $('#fill-text');
+  fillText.disabled = !$('#fill').checked;
+  // A fill text the converter does not take is marked, and no result is
+  // given (none would be what was asked for) until it is put right.
+  const badFill = !fillText.disabled && !fillValid(fillText.value);
+  fillText.setAttribute('aria-invalid', String(badFill));
+  $('#fill-hint').classList.toggle('warning', badFill);
   for (const item of items) convert(item);
 }
 
@@ -287,9 +346,12 @@ function start() {
     paste.value = '';
   });
   $('#output-page').addEventListener('change', optionsChanged);
-  for (const box of document.querySelectorAll('.options input[type=checkbox]')) {
-    box.addEventListener('change', optionsChanged);
+  for (const control of document.querySelectorAll('.options input[type=checkbox], #eol')) {
+    control.addEventListener('change', optionsChanged);
   }
+  $('#fill-text').addEventListener('input', () => {
+    if ($('#fill').checked) optionsChanged();
+  });
   $('#download-all').addEventListener('click', downloadAll);
   $('#language').addEventListener('click', () => {
     setLanguage(language === 'cs' ? 'en' : 'cs');

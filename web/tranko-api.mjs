@@ -4,21 +4,31 @@
 //   const { bytes, status } = tranko.convert(input, 'kam', 'utf8', { upper: true });
 //
 // convert gives the bytes the program writes and the status it exits with
-// for the same file; guess what --guess prints; open a converter to feed in
-// pieces, for input too large to hold twice.
+// for the same file, and with { verbose: true } what -v adds: for each kind
+// of problem up to five of the characters that made it and where the first
+// is; guess what --guess prints; open a converter to feed in pieces, for
+// input too large to hold twice.
 import createTrankoCore from './tranko-core.mjs';
+import wasmBase64 from './tranko-core-wasm.mjs';
 
 const FLAGS = { upper: 1, lower: 2, ascii: 4, noPreamble: 8, bom: 16, translit: 32 };
 // eol: every line end written as one kind.
 const LINE_ENDS = { lf: 64, crlf: 128, cr: 256 };
-// The options that are no flag: their values are strings.
-const VALUED = new Set(['eol', 'fill']);
+// The options that are no flag of the engine: eol and fill take strings,
+// verbose turns the problem finder on.
+const VALUED = new Set(['eol', 'fill', 'verbose']);
+// The kinds of problem in the order the engine keeps them and -v lists them.
+const PROBLEM_KINDS = ['nonAlphabet', 'transliterated', 'filled', 'collisions', 'unconvertible', 'malformed'];
+// How many characters -v names of each kind at most.
+const NAMED = 5;
 // Input goes into the module's memory this much at a time; the guess reads
 // only the first 60000 bytes, so one piece holds all it needs.
 const PIECE = 1 << 20;
 
 export async function load() {
-  const core = await createTrankoCore();
+  // The engine's bytes handed over, so that its loader fetches nothing.
+  const wasmBinary = Uint8Array.from(atob(wasmBase64), (c) => c.charCodeAt(0));
+  const core = await createTrankoCore({ wasmBinary });
   const input = core._malloc(PIECE);
   const encoder = new TextEncoder();
 
@@ -34,10 +44,38 @@ export async function load() {
     }
   }
 
-  function openRaw(from, to, flags, fill = null) {
+  function openRaw(from, to, flags, fill = null, verbose = false) {
+    const problems = verbose ? 1 : 0;
     return withString(from, (f) => withString(to, (t) => fill === null
-      ? core._web_open(f, t, flags, 0)
-      : withString(fill, (text) => core._web_open(f, t, flags, text))));
+      ? core._web_open(f, t, flags, 0, problems)
+      : withString(fill, (text) => core._web_open(f, t, flags, text, problems))));
+  }
+
+  // What -v names of a kind: its characters by code point, or by the byte
+  // they were read from (with the character that byte stands for, if any).
+  function problemsOf(handle) {
+    const found = [];
+    PROBLEM_KINDS.forEach((kind, k) => {
+      const count = core._web_problem(handle, k, 0);
+      if (count === 0) return;
+      const characters = [];
+      for (let i = 0; i < Math.min(core._web_problem(handle, k, 3), NAMED); ++i) {
+        const codePoint = core._web_problem_character(handle, k, i, 0) || null;
+        const byte = core._web_problem_character(handle, k, i, 1);
+        characters.push(byte >= 0
+          ? { codePoint, byte, code: `byte 0x${byte.toString(16).toUpperCase().padStart(2, '0')}` }
+          : { codePoint, byte: null, code: `U+${codePoint.toString(16).toUpperCase().padStart(4, '0')}` });
+      }
+      found.push({
+        kind,
+        count,
+        line: core._web_problem(handle, k, 1),
+        column: core._web_problem(handle, k, 2),
+        characters,
+        more: core._web_problem(handle, k, 4) !== 0,
+      });
+    });
+    return found;
   }
 
   function known(name) {
@@ -85,7 +123,7 @@ export async function load() {
       (options.fill === undefined || typeof options.fill === 'string');
     if (valid && options.eol !== undefined) flags |= LINE_ENDS[options.eol];
     const handle = valid && typeof from === 'string' && typeof to === 'string'
-      ? openRaw(from, to, flags, options.fill ?? null) : 0;
+      ? openRaw(from, to, flags, options.fill ?? null, Boolean(options.verbose)) : 0;
     if (handle === 0) check(from, to, options);
 
     let done = false;
@@ -129,6 +167,15 @@ export async function load() {
           filled: core._web_count(handle, 4),
         };
       },
+      // With verbose, for each kind of problem so far in the order -v lists
+      // them: { kind, count, line, column, characters, more }, kind named
+      // as in counts() (or 'malformed' for bytes that are no UTF-8), line
+      // and column from 1, characters up to five { codePoint, byte, code }
+      // (code as -v writes it: 'U+20AC' or 'byte 0xA4'), more when further
+      // distinct characters were seen. Empty without verbose.
+      problems() {
+        return problemsOf(handle);
+      },
       // The short name of the page read, the guessed one with auto; null
       // while it is not known or when the guess failed.
       inputPage() {
@@ -162,6 +209,7 @@ export async function load() {
         bytes: output,
         status,
         counts: converter.counts(),
+        problems: converter.problems(),
         inputPage: converter.inputPage(),
       };
     } finally {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "api/problems.h"
 #include "api/tranko.h"
 
 namespace {
@@ -23,9 +24,13 @@ int keep(void* context, const unsigned char* bytes, size_t length) {
 
 extern "C" {
 
-// fill: NULL for none.
-WebConverter* web_open(const char* from, const char* to, unsigned flags, const char* fill) {
-  tranko_converter* converter = tranko_open2(from, to, flags, fill);
+// fill: NULL for none. findProblems: which characters made the counts, and
+// where, as -v shows them (a slower pass of its own).
+WebConverter* web_open(const char* from, const char* to, unsigned flags, const char* fill,
+                       int findProblems) {
+  tranko_converter* converter = findProblems != 0
+                                    ? tranko::openFindingProblems(from, to, flags, fill)
+                                    : tranko_open2(from, to, flags, fill);
   if (converter == nullptr) return nullptr;
   return new WebConverter{converter, {}};
 }
@@ -62,6 +67,34 @@ double web_count(const WebConverter* w, int which) {
                          : which == 3 ? replacements.transliterated
                                       : replacements.filled;
   return static_cast<double>(value);
+}
+
+// For a kind of problem (in the order of tranko::ProblemKind): 0 its count,
+// 1 the line and 2 the column of the first, 3 how many characters are
+// named, 4 whether more were seen.
+double web_problem(const WebConverter* w, int kind, int which) {
+  if (kind < 0 || kind >= static_cast<int>(tranko::kProblemKinds)) return 0;
+  const tranko::ProblemRecord& record =
+      tranko::problemsOf(*w->converter).record(static_cast<tranko::ProblemKind>(kind));
+  const uint64_t value = which == 0   ? record.count
+                         : which == 1 ? record.first.line
+                         : which == 2 ? record.first.column
+                         : which == 3 ? record.exampleCount
+                                      : static_cast<uint64_t>(record.moreExamples);
+  return static_cast<double>(value);
+}
+
+// A named character of a kind: with `byte` set the byte it was read from,
+// -1 when it is named by its code point; else its code point, 0 when the
+// byte stands for none.
+double web_problem_character(const WebConverter* w, int kind, int index, int byte) {
+  if (kind < 0 || kind >= static_cast<int>(tranko::kProblemKinds)) return -1;
+  const tranko::ProblemRecord& record =
+      tranko::problemsOf(*w->converter).record(static_cast<tranko::ProblemKind>(kind));
+  if (index < 0 || index >= record.exampleCount) return -1;
+  const tranko::ProblemCharacter& character = record.examples[index];
+  if (byte == 0) return static_cast<double>(character.character);
+  return character.isByte ? static_cast<double>(character.byte) : -1.0;
 }
 
 const char* web_input_page(const WebConverter* w) {

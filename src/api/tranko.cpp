@@ -12,6 +12,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "api/problems.h"
 #include "codepages/pages.h"
 #include "convert/buffers.h"
 #include "convert/converter.h"
@@ -77,15 +78,8 @@ tranko::Sink sinkOf(tranko_sink sink, void* context) {
   return {sink, context};
 }
 
-}  // namespace
-
-extern "C" {
-
-tranko_converter* tranko_open(const char* from, const char* to, unsigned flags) {
-  return tranko_open2(from, to, flags, nullptr);
-}
-
-tranko_converter* tranko_open2(const char* from, const char* to, unsigned flags, const char* fill) {
+tranko_converter* openConverter(const char* from, const char* to, unsigned flags, const char* fill,
+                                bool findProblems) {
   const std::optional<std::uint8_t> input = pageOf(from, true);
   const std::optional<std::uint8_t> output = pageOf(to, false);
   const unsigned lineEnds = flags & kLineEndFlags;
@@ -115,8 +109,21 @@ tranko_converter* tranko_open2(const char* from, const char* to, unsigned flags,
     options.lacking.fillText = tranko::sequenceOf(fill);
   }
   options.lineEnd = lineEndOf(flags);
+  options.findProblems = findProblems;
   c->converter.start(options);
   return c;
+}
+
+}  // namespace
+
+extern "C" {
+
+tranko_converter* tranko_open(const char* from, const char* to, unsigned flags) {
+  return tranko_open2(from, to, flags, nullptr);
+}
+
+tranko_converter* tranko_open2(const char* from, const char* to, unsigned flags, const char* fill) {
+  return openConverter(from, to, flags, fill, false);
 }
 
 int tranko_feed(tranko_converter* c, const void* bytes, size_t length, tranko_sink sink,
@@ -204,8 +211,30 @@ const char* tranko_guess(const void* bytes, size_t length) {
   }
 }
 
+const char* tranko_page_name(unsigned page, unsigned which) {
+  if (page >= tranko::kPageCount) return nullptr;
+  const tranko::PageNames& names = tranko::kPageNames[page];
+  // Every name is a literal, ended by a NUL.
+  if (which == 0) return names.display.data();
+  if (which > names.names.size() || names.names[which - 1].empty()) return nullptr;
+  return names.names[which - 1].data();
+}
+
+int tranko_page_number(unsigned page) {
+  return page <= tranko::kLastNumberedPage ? static_cast<int>(page) : -1;
+}
+
 const char* tranko_version(void) {
   return TRANKO_VERSION;
 }
 
 }  // extern "C"
+
+const tranko::ProblemFinder& tranko::problemsOf(const tranko_converter& c) {
+  return c.converter.problems();
+}
+
+tranko_converter* tranko::openFindingProblems(const char* from, const char* to, unsigned flags,
+                                              const char* fill) {
+  return openConverter(from, to, flags, fill, true);
+}

@@ -92,6 +92,15 @@ TRANKO_EXPORT void tranko_close(tranko_converter* c);
    "unknown" or "binary". */
 TRANKO_EXPORT const char* tranko_guess(const void* bytes, size_t length);
 
+/* The pages, as the program's help lists them, for page = 0, 1, ... until
+   NULL. which = 0: the name messages show ("Kamenicky"); 1, 2, ...: the
+   names -i and -o take, the short one first, until NULL. */
+TRANKO_EXPORT const char* tranko_page_name(unsigned page, unsigned which);
+
+/* The number -i and -o take for the page (0 to 6), or -1 when it has none or
+   there is no such page. */
+TRANKO_EXPORT int tranko_page_number(unsigned page);
+
 /* The version, as "1.2.0". */
 TRANKO_EXPORT const char* tranko_version(void);
 

@@ -17,12 +17,15 @@
 #include <vector>
 
 #include "archive/file_job.h"
+#include "archive/name_list.h"
+#include "archive/name_renames.h"
 #include "archive/progress_line.h"
 #include "archive/report.h"
 #include "archive/stop_signals.h"
 #include "archive/tree_walk.h"
 #include "cli/shown_name.h"
 #include "cli/usage.h"
+#include "run/problem_lines.h"
 
 namespace tranko {
 namespace {
@@ -33,11 +36,18 @@ using namespace std::chrono_literals;
 // enough to keep every job busy, few enough to keep the memory small.
 constexpr std::uint64_t kAheadPerJob = 16;
 
-// Two arguments whose results would take the same place.
-bool collide(const ArchiveSettings& archive, std::ostream& out) {
+// Two arguments, or two names of the list, whose results would take the
+// same place.
+bool collide(const ArchiveSettings& archive, const std::vector<std::string>* listed,
+             std::ostream& out) {
   std::map<std::string, std::string> targets;
-  for (const std::string& argument : archive.inputs) {
-    const std::string target = outputPathOf(argument, archive.outputDirectory);
+  const std::string folder = archive.inputs.empty() ? "" : archive.inputs.front();
+  const std::string base =
+      folder.empty() ? archive.outputDirectory : outputPathOf(folder, archive.outputDirectory);
+  for (const std::string& argument : listed != nullptr ? *listed : archive.inputs) {
+    const std::string target = listed != nullptr
+                                   ? (base.back() == '/' ? base : base + "/") + argument
+                                   : outputPathOf(argument, archive.outputDirectory);
     const auto [at, fresh] = targets.emplace(target, argument);
     if (!fresh) {
       out << "Cannot convert " << shownName(at->second) << " and " << shownName(argument)
@@ -51,15 +61,20 @@ bool collide(const ArchiveSettings& archive, std::ostream& out) {
 struct Tally {
   std::uint64_t converted = 0, unchanged = 0, skipped = 0, failed = 0, notBegun = 0;
   int status = 0;
-  std::vector<std::string> attention;  // a line for each file that needs it
+  std::vector<std::string> attention;  // the lines of each file that needs it, with their ends
 };
 
-std::string attentionLine(const FileResult& result) {
+// With -v a file whose characters were counted has its line, an unchanged
+// one too, and the problem lines follow it, indented.
+std::string attentionLines(const FileResult& result) {
   const bool warned = result.outcome == FileOutcome::Converted && !result.reason.empty();
-  if (!warned && result.outcome != FileOutcome::Skipped && result.outcome != FileOutcome::Failed) {
+  const std::string problems = result.problems ? problemLines(*result.problems, "  ") : "";
+  if (!warned && problems.empty() && result.outcome != FileOutcome::Skipped &&
+      result.outcome != FileOutcome::Failed) {
     return "";
   }
-  return shownName(result.path) + ": " + outcomeName(result.outcome) + ": " + result.reason;
+  return shownName(result.path) + ": " + outcomeName(result.outcome) + ": " + result.reason +
+         kLineEnd + problems;
 }
 
 // The files handed to the jobs, and their results until their turn comes.
@@ -144,14 +159,52 @@ class Pool {
   std::vector<std::thread> threads_;
 };
 
+// The walk as a list for scripts, to hand out in parts with --files-from:
+// for each entry, the number of its argument, its size and its path below
+// the argument (empty for the argument itself), separated by tabs and ended
+// by a NUL. What an interrupted run left behind goes now, as a run would
+// remove it, and is not listed.
+int listWalk(const ArchiveSettings& archive, FileIdentity skip, std::ostream& out) {
+  const RunSettings conversion;
+  std::atomic<bool> stop{false};
+  const ArchiveContext context{conversion, archive, stop};
+  walkArguments(archive, skip, [&](WalkEntry&& entry) {
+    if (entry.kind == WalkEntry::Kind::LeftTemporary) {
+      resultOfEntry(entry, context);
+    } else {
+      out << entry.argument << '\t' << entry.size << '\t' << entry.name << '\0';
+    }
+    return true;
+  });
+  return 0;
+}
+
 }  // namespace
 
 int runArchive(const RunSettings& conversion, const ArchiveSettings& archive, std::ostream& out,
                int& signal) {
   signal = 0;
+  std::vector<std::string> names;
+  const bool listed = !archive.filesFrom.empty();
+  if (listed) {
+    if (const int error = readNameList(archive.filesFrom, names); error != 0) {
+      out << "Cannot read the list " << shownName(archive.filesFrom) << ": " << std::strerror(error)
+          << kLineEnd;
+      return 3;
+    }
+    if (!archive.outputDirectory.empty()) {
+      for (const std::string& name : names) {
+        if (leavesFolder(name)) {
+          out << "Cannot place " << shownName(name)
+              << " in the output directory: it is absolute or goes up with \"..\"." << kLineEnd;
+          return 1;
+        }
+      }
+    }
+  }
   FileIdentity skip;
   if (!archive.outputDirectory.empty()) {
-    if (collide(archive, out)) return 1;
+    if (collide(archive, listed ? &names : nullptr, out)) return 1;
     if (!archive.dryRun) {
       if (const int error = makeDirectories(archive.outputDirectory); error != 0) {
         out << "Cannot make the output directory " << shownName(archive.outputDirectory) << ": "
@@ -170,6 +223,11 @@ int runArchive(const RunSettings& conversion, const ArchiveSettings& archive, st
           << std::strerror(errno) << kLineEnd;
       return 6;
     }
+  }
+
+  if (archive.listFiles) {
+    if (report >= 0) ::close(report);
+    return listWalk(archive, skip, out);
   }
 
   const unsigned jobs =
@@ -218,8 +276,8 @@ int runArchive(const RunSettings& conversion, const ArchiveSettings& archive, st
           return;
       }
       tally.status = std::max(tally.status, result.status);
-      if (std::string line = attentionLine(result); !line.empty()) {
-        tally.attention.push_back(std::move(line));
+      if (std::string lines = attentionLines(result); !lines.empty()) {
+        tally.attention.push_back(std::move(lines));
       }
       if (report >= 0 && !reportFailed) {
         const std::string line = reportLine(result);
@@ -238,7 +296,7 @@ int runArchive(const RunSettings& conversion, const ArchiveSettings& archive, st
       progress.draw();
     };
 
-    walkArguments(archive, skip, [&](WalkEntry&& entry) {
+    const auto visit = [&](WalkEntry&& entry) {
       if (stop.load()) return false;
       progress.found();
       const std::uint64_t number = found++;
@@ -249,7 +307,12 @@ int runArchive(const RunSettings& conversion, const ArchiveSettings& archive, st
       }
       while (found - handled > kAheadPerJob * jobs && !stop.load()) handleReady();
       return !stop.load();
-    });
+    };
+    if (listed) {
+      walkListedNames(archive, names, skip, visit);
+    } else {
+      walkArguments(archive, skip, visit);
+    }
     pool.close();
     while (handled < found) handleReady();
     caught = signals.caught();
@@ -260,7 +323,11 @@ int runArchive(const RunSettings& conversion, const ArchiveSettings& archive, st
       << " skipped, " << tally.failed << " failed";
   if (tally.notBegun > 0) out << ", " << tally.notBegun << " not begun";
   out << (archive.dryRun ? " (a dry run: nothing was written)." : ".") << kLineEnd;
-  for (const std::string& line : tally.attention) out << line << kLineEnd;
+  for (const std::string& lines : tally.attention) out << lines;
+  // The names go once the files are done, the contents of a directory before it.
+  if (archive.names && caught == 0) {
+    tally.status = std::max(tally.status, renameNames(archive, conversion.repair, out, report));
+  }
   if (report >= 0 && (::close(report) != 0 || reportFailed)) {
     out << "Cannot write the report " << shownName(archive.reportPath) << "." << kLineEnd;
     tally.status = 6;

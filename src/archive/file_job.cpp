@@ -8,18 +8,19 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
+#include "archive/result_writer.h"
 #include "cli/paths.h"
 #include "cli/shown_name.h"
 #include "codepages/pages.h"
-#include "convert/buffers.h"
 #include "guess/page_guess.h"
+#include "guess/repair_pages.h"
 #include "run/block_loop.h"
 #include "run/converter_options.h"
 #include "run/files.h"
 #include "run/input.h"
 #include "run/output.h"
+#include "run/repair_input.h"
 
 namespace tranko {
 namespace {
@@ -27,30 +28,6 @@ namespace {
 std::string pageName(std::uint8_t page) {
   return page < kPageCount ? std::string(kPageNames[page].names.front()) : std::string("auto");
 }
-
-// Writes what the converter gives, or not in a dry run, and compares it with
-// the input: a result equal to it leaves the file as it is.
-struct ComparingSink {
-  RunState& state;
-  int original = -1;
-  bool write = true;
-  std::uint64_t offset = 0;
-  bool same = true;
-  std::unique_ptr<std::uint8_t[]> buffer{new std::uint8_t[kBufferSize]};
-
-  static int call(void* context, const std::uint8_t* bytes, std::size_t length) {
-    auto& sink = *static_cast<ComparingSink*>(context);
-    if (sink.same) {
-      const ssize_t got =
-          ::pread(sink.original, sink.buffer.get(), length, static_cast<off_t>(sink.offset));
-      sink.same =
-          got == static_cast<ssize_t>(length) && std::memcmp(sink.buffer.get(), bytes, length) == 0;
-    }
-    sink.offset += length;
-    if (!sink.write) return 0;
-    return writeOutput(sink.state, {bytes, length}) ? 0 : 1;
-  }
-};
 
 bool isDiskFull(int error) {
   return error == ENOSPC || error == EDQUOT || error == EFBIG;
@@ -72,18 +49,41 @@ std::string countsReason(const CharacterCounts& counts) {
   return reason;
 }
 
+// The regular file already at `path` (not through a link), open for reading,
+// or -1.
+int openExisting(const std::string& path, struct stat& info) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
+  ::close(fd);
+  return -1;
+}
+
+// Whether a file already holds what writing the result anew would give it:
+// the source's permissions and time, and its owner and group, or this
+// process's own where it could not give the source's.
+bool holdsWhatARewriteGives(const struct stat& existing, const struct stat& source) {
+  const bool root = ::geteuid() == 0;
+  return (existing.st_mode & 07777) == (source.st_mode & 07777) &&
+         existing.st_mtim.tv_sec == source.st_mtim.tv_sec &&
+         existing.st_mtim.tv_nsec == source.st_mtim.tv_nsec &&
+         (existing.st_uid == source.st_uid || (!root && existing.st_uid == ::geteuid())) &&
+         (existing.st_gid == source.st_gid || (!root && existing.st_gid == ::getegid()));
+}
+
 struct Job {
   const WalkEntry& entry;
   const ArchiveContext& context;
   RunState& state;
   FileResult result;
-  std::string temporary;  // made and not yet renamed: removed on every way out
-  int temporaryFd = -1;
+  TemporaryFile temporary;  // made and not yet renamed: removed on every way out
+  int old = -1;             // the file a result into an output directory would replace
 
   ~Job() {
     if (state.inputFile >= 0) closeFile(state.inputFile);
-    if (temporaryFd >= 0) ::close(temporaryFd);
-    if (!temporary.empty()) ::unlink(temporary.c_str());
+    if (temporary.fd >= 0) ::close(temporary.fd);
+    if (temporary.named) ::unlink(temporary.path.c_str());
+    if (old >= 0) ::close(old);
   }
 
   FileResult& fail(int status, std::string reason) {
@@ -113,6 +113,7 @@ FileResult& Job::run(std::uint64_t number) {
   result.path = entry.path;
   result.output = pageName(conversion.outputPage);
   result.input = pageName(conversion.inputPage);
+  if (conversion.verbose) result.problems.emplace();
 
   // In place, a link named as an argument stays a link: the file it points to
   // is converted where it is.
@@ -137,8 +138,18 @@ FileResult& Job::run(std::uint64_t number) {
   }
 
   Converter& converter = state.converter;
-  converter.start(converterOptionsOf(conversion, state.kernels));
-  if (conversion.inputPage == kAutoPage) {
+  ConverterOptions options = converterOptionsOf(conversion, state.kernels);
+  options.findProblems = conversion.verbose;
+  converter.start(options);
+  std::optional<guess::Repair> repair;
+  if (conversion.repair && !takeRepair(settings, state, options, repair)) {
+    return fail(3, state.failure.message);
+  }
+  if (repair) {
+    result.input = guess::repairPageName(repair->written);
+    result.repair = guess::repairName(*repair);
+    result.output = pageName(converter.outputPage());
+  } else if (conversion.inputPage == kAutoPage) {
     if (state.moreInput() && !readBlock(state, settings)) return fail(3, state.failure.message);
     const guess::Guess guess = converter.guessInput();
     const std::string verdict(guess::guessName(guess));
@@ -151,23 +162,21 @@ FileResult& Job::run(std::uint64_t number) {
     result.output = pageName(converter.outputPage());
   }
 
-  ComparingSink sink{.state = state, .original = input.fd, .write = !context.archive.dryRun};
-  if (sink.write) {
+  const bool write = !context.archive.dryRun;
+  struct stat existing {};
+  if (write && !inPlace) {
     if (const int error = makeDirectories(directoryPart(target)); error != 0) {
       return fail(
           6, "cannot make the directory for " + shownName(target) + ": " + std::strerror(error));
     }
-    temporary = temporaryPathFor(target, number);
-    FileIdentity identity;
-    if (const int error = createTemporary(temporary, temporaryFd, identity); error != 0) {
-      temporary.clear();
-      return fail(6, "cannot create a temporary file: " + reasonText(error));
-    }
-    state.temporaryFile = temporaryFd;
+    old = openExisting(target, existing);
   }
-  const bool converted = convertInput(settings, state, {ComparingSink::call, &sink});
-  state.temporaryFile = -1;
+  if (write) temporary.path = temporaryPathFor(target, number);
+  ResultWriter writer(state, input.fd, inPlace ? input.fd : old, write, state.unnamedTemporaries,
+                      temporary);
+  const bool converted = convertInput(settings, state, writer.sink());
   result.counts = converter.counts();
+  if (result.problems) result.problems = converter.problems().records();
   if (!converted) return failed();
 
   struct stat after;
@@ -180,10 +189,17 @@ FileResult& Job::run(std::uint64_t number) {
   result.status = status;
   result.reason = countsReason(result.counts);
   if (status == 6) return fail(6, result.reason);
-  const bool unchanged = sink.same && sink.offset == static_cast<std::uint64_t>(before.st_size);
+  const bool unchanged = writer.equalsInput(static_cast<std::uint64_t>(before.st_size));
   result.outcome = unchanged ? FileOutcome::Unchanged : FileOutcome::Converted;
-  // In place, a file that would come out as it is stays untouched.
-  if (!sink.write || (unchanged && inPlace)) return result;
+  // A file that already holds the result, in place or in the output
+  // directory from an earlier run, stays untouched, and so does its directory.
+  if (!write || (inPlace && unchanged)) return result;
+  if (old >= 0 && writer.equalsOld(static_cast<std::uint64_t>(existing.st_size)) &&
+      holdsWhatARewriteGives(existing, before)) {
+    return result;
+  }
+  if (!writer.create()) return failed();
+  const int temporaryFd = temporary.fd;
 
   // The result keeps the file's permissions, owner and time.
   if (::fchown(temporaryFd, before.st_uid, before.st_gid) != 0 && errno != EPERM) {
@@ -191,15 +207,15 @@ FileResult& Job::run(std::uint64_t number) {
   }
   const struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
   if (::futimens(temporaryFd, times) != 0) return fail(6, std::strerror(errno));
-  if (const int error = finishTemporary(temporaryFd, before.st_mode & 07777); error != 0) {
+  if (const int error = finishResultFile(temporary, before.st_mode & 07777); error != 0) {
     result.diskFull = isDiskFull(error);
-    return fail(6, "cannot write " + shownName(temporary) + ": " + reasonText(error));
+    return fail(6, "cannot write " + shownName(temporary.path) + ": " + reasonText(error));
   }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+  if (::rename(temporary.path.c_str(), target.c_str()) != 0) {
     return fail(6,
                 "cannot rename the result to " + shownName(target) + ": " + std::strerror(errno));
   }
-  temporary.clear();
+  temporary.named = false;
   syncDirectoryOf(target);
   return result;
 }
@@ -216,6 +232,7 @@ FileResult resultOfEntry(const WalkEntry& entry, const ArchiveContext& context) 
   result.input = pageName(context.conversion.inputPage);
   result.output = pageName(context.conversion.outputPage);
   result.outcome = FileOutcome::Skipped;
+  if (context.conversion.verbose) result.problems.emplace();
   switch (entry.kind) {
     case WalkEntry::Kind::Directory:
       result.reason = "a directory; give -r to convert the files in it";

@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "archive/tree_walk.h"
 #include "cli/archive_settings.h"
 #include "cli/run_settings.h"
 #include "codepages/fused_table.h"
+#include "convert/problem_finder.h"
 #include "run/run_state.h"
 
 namespace tranko {
@@ -20,9 +22,12 @@ struct FileResult {
   std::string path;    // as found
   std::string input;   // the page given or guessed, or the guess's verdict
   std::string output;  // the output page
+  std::string repair;  // with --repair: the chain undone, if one was
   FileOutcome outcome = FileOutcome::Skipped;
   int status = 0;  // this file's share of the run's status
   CharacterCounts counts;
+  // With -v: the characters behind the counts (none found where nothing was read).
+  std::optional<ProblemRecords> problems;
   std::string reason;     // empty when converted cleanly
   bool diskFull = false;  // a write found no room: no later file is begun
   std::uint64_t bytes = 0;

@@ -9,6 +9,8 @@
 #include "cli/shown_name.h"
 #include "cli/usage.h"
 #include "guess/page_guess.h"
+#include "guess/repair.h"
+#include "guess/repair_pages.h"
 #include "run/files.h"
 #include "run/input.h"
 
@@ -20,7 +22,7 @@ namespace {
 constexpr char kListingEnd = '\n';
 
 // Guesses one file (or standard input) and prints its line; gives its status.
-int guessOne(const std::string& file, RunState& state, std::ostream& out) {
+int guessOne(const std::string& file, bool repair, RunState& state, std::ostream& out) {
   RunSettings settings;
   settings.inputName = file;
   state.failure = {};
@@ -38,6 +40,13 @@ int guessOne(const std::string& file, RunState& state, std::ostream& out) {
     out << state.failure.message << kListingEnd;
     return 3;
   }
+  if (repair) {
+    if (const auto chain = guess::findRepair(state.converter.heldBytes(), !state.moreInput())) {
+      out << shownName(file) << ": " << guess::repairPageName(chain->written) << ", "
+          << guess::repairName(*chain) << kListingEnd;
+      return 0;
+    }
+  }
   const guess::Guess guess = state.converter.guessInput();
   out << shownName(file) << ": " << guessName(guess) << kListingEnd;
   const bool named =
@@ -47,7 +56,8 @@ int guessOne(const std::string& file, RunState& state, std::ostream& out) {
 
 }  // namespace
 
-int guessPages(const std::vector<std::string>& files, bool recursive, std::ostream& out) {
+int guessPages(const std::vector<std::string>& files, bool recursive, bool repair,
+               std::ostream& out) {
   int status = 0;
   RunState state;
   if (!reserveBuffers(state)) {
@@ -59,7 +69,7 @@ int guessPages(const std::vector<std::string>& files, bool recursive, std::ostre
     const bool tree = recursive && file != kStandardStream && ::stat(file.c_str(), &info) == 0 &&
                       S_ISDIR(info.st_mode);
     if (!tree) {
-      status = std::max(status, guessOne(file, state, out));
+      status = std::max(status, guessOne(file, repair, state, out));
       continue;
     }
     // The regular files of the tree, in name order; links and special files
@@ -69,7 +79,7 @@ int guessPages(const std::vector<std::string>& files, bool recursive, std::ostre
     walk.inputs = {file};
     walkArguments(walk, {}, [&](WalkEntry&& entry) {
       if (entry.kind == WalkEntry::Kind::File) {
-        status = std::max(status, guessOne(entry.path, state, out));
+        status = std::max(status, guessOne(entry.path, repair, state, out));
       } else if (entry.kind == WalkEntry::Kind::Unreadable) {
         out << "Cannot read " << shownName(entry.path) << ": " << std::strerror(entry.error)
             << kListingEnd;

@@ -1,7 +1,10 @@
 #include "archive/report.h"
 
+#include <array>
 #include <cstdio>
 #include <string_view>
+
+#include "codepages/utf8.h"
 
 namespace tranko {
 namespace {
@@ -80,6 +83,46 @@ std::string hexOf(std::string_view bytes) {
   return hex;
 }
 
+// Indexed by ProblemKind; the names of the counts they make, where they match one.
+constexpr std::array<std::string_view, kProblemKinds> kKindKeys = {
+    "non_alphabet", "transliterated", "filled", "collisions", "unconvertible", "malformed",
+};
+
+// {"code_point":216,"text":"Ø"}, {"byte":164,"code_point":164,"text":"¤"}, or
+// {"byte":195} for a byte that stands for no character.
+std::string characterJson(const ProblemCharacter& character) {
+  std::string json = "{";
+  if (character.isByte) json += "\"byte\":" + std::to_string(character.byte);
+  if (character.character != 0) {
+    if (character.isByte) json += ',';
+    json += "\"code_point\":" + std::to_string(static_cast<std::uint32_t>(character.character));
+    json += ",\"text\":" + jsonString(utf8Sequence(character.character).view());
+  }
+  return json + "}";
+}
+
+// A list of the kinds counted, in the order -v names them.
+std::string problemsJson(const ProblemRecords& records) {
+  std::string json = "[";
+  for (std::size_t kind = 0; kind < kProblemKinds; ++kind) {
+    const ProblemRecord& record = records[kind];
+    if (record.count == 0) continue;
+    if (json.size() > 1) json += ',';
+    json += "{\"kind\":\"" + std::string(kKindKeys[kind]) + "\"";
+    json += ",\"count\":" + std::to_string(record.count);
+    json += ",\"characters\":[";
+    for (std::size_t i = 0; i < record.exampleCount; ++i) {
+      if (i > 0) json += ',';
+      json += characterJson(record.examples[i]);
+    }
+    json += "],\"more\":";
+    json += record.moreExamples ? "true" : "false";
+    json += ",\"line\":" + std::to_string(record.first.line);
+    json += ",\"column\":" + std::to_string(record.first.column) + "}";
+  }
+  return json + "]";
+}
+
 }  // namespace
 
 const char* outcomeName(FileOutcome outcome) {
@@ -104,6 +147,7 @@ std::string reportLine(const FileResult& result) {
   if (!exact) line += ",\"path_hex\":\"" + hexOf(result.path) + "\"";
   line += ",\"input\":" + jsonString(result.input);
   line += ",\"output\":" + jsonString(result.output);
+  if (!result.repair.empty()) line += ",\"repair\":" + jsonString(result.repair);
   line += ",\"outcome\":\"" + std::string(outcomeName(result.outcome)) + "\"";
   line += ",\"status\":" + std::to_string(result.status);
   line += ",\"counts\":{\"non_alphabet\":" + std::to_string(result.counts.nonAlphabet) +
@@ -115,8 +159,17 @@ std::string reportLine(const FileResult& result) {
   }
   if (result.counts.filled > 0) line += ",\"filled\":" + std::to_string(result.counts.filled);
   line += "}";
+  if (result.problems) line += ",\"problems\":" + problemsJson(*result.problems);
   line += ",\"reason\":" + jsonString(result.reason) + "}\n";
   return line;
+}
+
+std::string reportJsonString(std::string_view text, bool* exact) {
+  return jsonString(text, exact);
+}
+
+std::string reportHex(std::string_view bytes) {
+  return hexOf(bytes);
 }
 
 }  // namespace tranko

@@ -50,35 +50,45 @@ bool namesIn(const std::string& directory, std::vector<std::string>& names) {
 struct Walk {
   FileIdentity skip;
   const std::function<bool(WalkEntry&&)>& visit;
+  std::size_t argument = 0;
+
+  WalkEntry entry(Kind kind, const std::string& path, const std::string& outputPath,
+                  const std::string& name, int error, std::uint64_t size = 0) const {
+    return {.kind = kind,
+            .path = path,
+            .outputPath = outputPath,
+            .error = error,
+            .argument = argument,
+            .name = name,
+            .size = size};
+  }
+
+  // One entry met in a walk, `name` its path below the argument; false when
+  // the visitor asked to stop.
+  bool met(const std::string& path, const std::string& outputPath, const std::string& name,
+           bool recursive) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) {
+      return visit(entry(Kind::Unreadable, path, outputPath, name, errno));
+    }
+    Kind kind = kindOf(info);
+    if (kind == Kind::Directory) {
+      if (info.st_dev == skip.device && info.st_ino == skip.inode) return true;
+      if (recursive) return directory(path, outputPath, name);
+    }
+    if (kind == Kind::File && isTemporaryName(path.substr(directoryPart(path).size()))) {
+      kind = Kind::LeftTemporary;
+    }
+    return visit(entry(kind, path, outputPath, name, 0, static_cast<std::uint64_t>(info.st_size)));
+  }
 
   // False when the visitor asked to stop.
-  bool directory(const std::string& path, const std::string& outputPath) {
+  bool directory(const std::string& path, const std::string& outputPath, const std::string& name) {
     std::vector<std::string> names;
-    if (!namesIn(path, names)) {
-      return visit(
-          {.kind = Kind::Unreadable, .path = path, .outputPath = outputPath, .error = errno});
-    }
-    for (const std::string& name : names) {
-      const std::string child = joined(path, name);
-      const std::string childOutput = outputPath.empty() ? "" : joined(outputPath, name);
-      struct stat info;
-      if (::lstat(child.c_str(), &info) != 0) {
-        if (!visit({.kind = Kind::Unreadable,
-                    .path = child,
-                    .outputPath = childOutput,
-                    .error = errno})) {
-          return false;
-        }
-        continue;
-      }
-      Kind kind = kindOf(info);
-      if (kind == Kind::Directory) {
-        if (info.st_dev == skip.device && info.st_ino == skip.inode) continue;
-        if (!directory(child, childOutput)) return false;
-        continue;
-      }
-      if (kind == Kind::File && isTemporaryName(name)) kind = Kind::LeftTemporary;
-      if (!visit({.kind = kind, .path = child, .outputPath = childOutput, .error = 0})) {
+    if (!namesIn(path, names)) return visit(entry(Kind::Unreadable, path, outputPath, name, errno));
+    for (const std::string& child : names) {
+      if (!met(joined(path, child), outputPath.empty() ? "" : joined(outputPath, child),
+               joined(name, child), true)) {
         return false;
       }
     }
@@ -129,18 +139,31 @@ void walkArguments(const ArchiveSettings& archive, FileIdentity skip,
     // A link named as an argument is followed.
     struct stat info;
     if (::stat(argument.c_str(), &info) != 0) {
-      if (!visit(
-              {.kind = Kind::Unreadable, .path = argument, .outputPath = output, .error = errno})) {
-        return;
-      }
-      continue;
+      if (!visit(walk.entry(Kind::Unreadable, argument, output, "", errno))) return;
+    } else if (const Kind kind = kindOf(info); kind == Kind::Directory && archive.recursive) {
+      if (!walk.directory(argument, output, "")) return;
+    } else if (!visit(walk.entry(kind, argument, output, "", 0,
+                                 static_cast<std::uint64_t>(info.st_size)))) {
+      return;
     }
-    const Kind kind = kindOf(info);
-    if (kind == Kind::Directory && archive.recursive) {
-      if (!walk.directory(argument, output)) return;
-      continue;
+    ++walk.argument;
+  }
+}
+
+void walkListedNames(const ArchiveSettings& archive, const std::vector<std::string>& names,
+                     FileIdentity skip, const std::function<bool(WalkEntry&&)>& visit) {
+  Walk walk{skip, visit};
+  const std::string folder = archive.inputs.empty() ? "" : archive.inputs.front();
+  std::string output;
+  if (!archive.outputDirectory.empty()) {
+    output =
+        folder.empty() ? archive.outputDirectory : outputPathOf(folder, archive.outputDirectory);
+  }
+  for (const std::string& name : names) {
+    if (!walk.met(joined(folder, name), output.empty() ? "" : joined(output, name), name,
+                  archive.recursive)) {
+      return;
     }
-    if (!visit({.kind = kind, .path = argument, .outputPath = output, .error = 0})) return;
   }
 }
 

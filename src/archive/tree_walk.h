@@ -5,8 +5,10 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "cli/archive_settings.h"
 #include "run/files.h"
@@ -23,9 +25,12 @@ struct WalkEntry {
     LeftTemporary,  // a temporary file of an earlier run that was stopped
   };
   Kind kind = Kind::File;
-  std::string path;        // as found: the argument, then "/" and the names below it
-  std::string outputPath;  // with --output-dir: where its result goes
-  int error = 0;           // with Kind::Unreadable
+  std::string path;          // as found: the argument, then "/" and the names below it
+  std::string outputPath;    // with --output-dir: where its result goes
+  int error = 0;             // with Kind::Unreadable
+  std::size_t argument = 0;  // which argument it was found under
+  std::string name;          // its path below that argument; empty for the argument itself
+  std::uint64_t size = 0;    // its size, as the walk saw it
 };
 
 // Where --output-dir puts the result of an argument: DIR/NAME, NAME the
@@ -44,5 +49,12 @@ std::string temporaryPathFor(const std::string& target, unsigned long number);
 // that is `skip` (the output directory) is not walked.
 void walkArguments(const ArchiveSettings& archive, FileIdentity skip,
                    const std::function<bool(WalkEntry&&)>& visit);
+
+// The same for the names of a list, each taken as the walk meets it below the
+// folder (the one argument, or the current directory): a link is not
+// followed, a directory is walked with -r. With --output-dir a result keeps
+// its name below the folder's place there.
+void walkListedNames(const ArchiveSettings& archive, const std::vector<std::string>& names,
+                     FileIdentity skip, const std::function<bool(WalkEntry&&)>& visit);
 
 }  // namespace tranko

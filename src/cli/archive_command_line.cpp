@@ -2,6 +2,7 @@
 
 #include "cli/archive_settings.h"
 #include "cli/command_line.h"
+#include "codepages/pages.h"
 
 namespace tranko {
 namespace {
@@ -37,6 +38,17 @@ bool apply(const std::string& arg, ArchiveSettings& archive) {
     archive.quiet = true;
   } else if (arg == "--dry-run") {
     archive.dryRun = true;
+  } else if (arg == "--list-files") {
+    archive.listFiles = true;
+  } else if (const auto list = valueOf(arg, "--files-from")) {
+    if (list->empty() || !archive.filesFrom.empty()) return false;
+    archive.filesFrom = *list;
+  } else if (arg == "--names") {
+    archive.names = true;
+  } else if (const auto page = valueOf(arg, "--names-from")) {
+    const std::optional<std::uint8_t> named = readPage(*page);
+    if (!named || !isBytePage(*named)) return false;
+    archive.namesPage = *named;
   } else if (const auto directory = valueOf(arg, "--output-dir")) {
     if (directory->empty() || !archive.outputDirectory.empty()) return false;
     archive.outputDirectory = *directory;
@@ -58,12 +70,13 @@ bool apply(const std::string& arg, ArchiveSettings& archive) {
 }  // namespace
 
 bool isArchiveOption(const std::string& arg) {
-  static constexpr std::string_view kFlags[] = {"--in-place", "-r",      "--recursive",
-                                                "-q",         "--quiet", "--dry-run"};
+  static constexpr std::string_view kFlags[] = {
+      "--in-place", "-r", "--recursive", "-q", "--quiet", "--dry-run", "--list-files", "--names"};
   for (const std::string_view flag : kFlags) {
     if (arg == flag) return true;
   }
   return valueOf(arg, "--output-dir") || valueOf(arg, "--report") || valueOf(arg, "--jobs") ||
+         valueOf(arg, "--files-from") || valueOf(arg, "--names-from") ||
          (arg.size() > 2 && arg.compare(0, 2, "-j") == 0);
 }
 
@@ -86,7 +99,19 @@ int parseArchiveCommandLine(const Arguments& args, RunSettings& conversion,
     }
   }
   // Either the files are converted in place or into the directory, not both.
-  if (archive.inPlace == !archive.outputDirectory.empty() || archive.inputs.empty()) return 1;
+  if (archive.inPlace == !archive.outputDirectory.empty()) return 1;
+  // A list of names takes at most one folder they are relative to; the
+  // listing of the walk is of the arguments alone.
+  if (!archive.filesFrom.empty() ? archive.inputs.size() > 1 || archive.listFiles
+                                 : archive.inputs.empty()) {
+    return 1;
+  }
+  // The page of the names is given for the renames alone.
+  // The renames walk the trees of the arguments, as -r does.
+  if ((archive.namesPage != 0 && !archive.names) ||
+      (archive.names && (!archive.recursive || !archive.filesFrom.empty() || archive.listFiles))) {
+    return 1;
+  }
   return parseConversionOptions(args, conversion, true);
 }
 

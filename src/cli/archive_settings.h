@@ -2,6 +2,7 @@
 // run, converted in place or into an output directory.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ struct ArchiveSettings {
   bool quiet = false;               // -q, --quiet: no progress line
   bool dryRun = false;              // --dry-run: everything but writing
   std::string reportPath;           // --report=FILE
+  std::string filesFrom;            // --files-from=FILE: the names to convert ("-": standard input)
+  bool listFiles = false;           // --list-files: print the walk instead of converting
+  bool names = false;               // --names: names that are not UTF-8 renamed into it
+  std::uint8_t namesPage = 0;       // --names-from=PAGE: their page; 0: guessed
   std::vector<std::string> inputs;  // the file and directory arguments, in order
 };
 

@@ -55,6 +55,8 @@ int applyLongOption(std::string_view arg, RunSettings& settings) {
     settings.transliterate = true;
   } else if (arg == "--verbose") {
     settings.verbose = true;
+  } else if (arg == "--repair") {
+    settings.repair = true;
   } else if (const auto fill = longValue(arg, "--fill")) {
     if (!isFillText(*fill)) return 1;
     settings.fill = std::string(*fill);
@@ -148,6 +150,10 @@ std::optional<GuessRequest> guessFiles(const Arguments& args) {
       request.recursive = true;
       continue;
     }
+    if (arg == "--repair") {
+      request.repair = true;
+      continue;
+    }
     if (isOptionArgument(arg)) return std::nullopt;
     request.files.push_back(arg);
   }
@@ -232,6 +238,8 @@ int parseConversionOptions(const Arguments& args, RunSettings& settings, bool ar
       (settings.outputPage >= kPageCount && settings.outputPage != kAutoPage)) {
     return 2;
   }
+  // Only a guessed page can turn out to have been misread.
+  if (settings.repair && !guessed) return 1;
   // A byte order mark belongs to UTF-8 alone.
   if (settings.byteOrderMark && settings.outputPage != kUtf8Page) return 1;
   return 0;

@@ -49,6 +49,7 @@ Request requestOf(const Arguments& args);
 struct GuessRequest {
   std::vector<std::string> files;
   bool recursive = false;
+  bool repair = false;  // --repair: name the chain a misread text went through
 };
 std::optional<GuessRequest> guessFiles(const Arguments& args);
 

@@ -31,8 +31,9 @@ struct RunSettings {
   std::optional<std::string> fill;  // --fill=TEXT: such a character as TEXT
   LineEnd lineEnd = LineEnd::Kept;  // --eol=
   bool verbose = false;             // -v: which characters made each count, and where
-  bool outputExists = true;         // the output entry was present before the run
-  std::string temporaryPath;        // directory of the last file argument + kTemporaryName
+  bool repair = false;        // --repair: undo a conversion that read the text in a wrong page
+  bool outputExists = true;   // the output entry was present before the run
+  std::string temporaryPath;  // directory of the last file argument + kTemporaryName
 
   Passes passes() const { return {upper, lower, alphabet}; }
   bool inputIsStream() const { return inputName == kStandardStream; }

@@ -32,7 +32,8 @@ bool Converter::reserve() {
   }
   lineEnds_.reset(new (std::nothrow) std::uint8_t[kLineEndBufferSize]);
   staged_.reset(new (std::nothrow) std::uint8_t[kBufferSize]);
-  return lineEnds_ != nullptr && staged_ != nullptr;
+  latexSources_.reset(new (std::nothrow) std::uint32_t[kBufferSize]);
+  return lineEnds_ != nullptr && staged_ != nullptr && latexSources_ != nullptr;
 }
 
 void Converter::start(const ConverterOptions& options) {
@@ -61,7 +62,9 @@ void Converter::buildTables() {
   if (!latexOutput_ || kernelInput == kUtf8Page) return;
   // What the kernels count as unconvertible goes on as a lone byte, which the
   // LaTeX writer passes uncounted: the byte itself, as TeX output writes it,
-  // and not a replacement character that the writer would count again.
+  // and not a replacement character that the writer would count again. From
+  // TeX the key of every raw byte is the decoder's one mark, which
+  // putLatexApart turns back into the byte of the input.
   for (unsigned key = 0x80; key < 256; ++key) {
     if (tables_.sequences.counts[key] != kCountUnconvertible) continue;
     const char byte = static_cast<char>(key);
@@ -69,11 +72,12 @@ void Converter::buildTables() {
   }
 }
 
-// The finder reads the input as the kernels do, which a LaTeX page's own
-// reader and writer stand between: with one, it finds nothing.
+// The finder reads the input as the kernels do; into LaTeX it asks the
+// writer about what they pass on, and from LaTeX it is told where the
+// reader found each character.
 void Converter::startFinder() {
-  findProblems_ = options_.findProblems && options_.inputPage != kLatexPage && !latexOutput_;
-  if (findProblems_) problems_.start(chartOf(options_.inputPage));
+  findProblems_ = options_.findProblems;
+  if (findProblems_) problems_.start(chartOf(options_.inputPage), latexOutput_, options_.lacking);
 }
 
 std::span<std::uint8_t> Converter::space() {
@@ -206,17 +210,53 @@ Progress Converter::startText(Sink sink) {
 
 // A block's keys in sequences of the output page, in as many writes as the
 // flush rule asks.
-Progress Converter::writeSequenceBlock(std::span<const std::uint8_t> keys, Sink sink) {
+Progress Converter::writeSequenceBlock(std::span<const std::uint8_t> keys,
+                                       std::span<const std::uint8_t> rawSource, Sink sink) {
   while (!keys.empty()) {
     std::uint8_t* out = kernelRoom(sink);
     if (out == nullptr) return Progress::Stopped;
     const SequencesWritten written = writeSequences(tables_.sequences, keys, {out, kBufferSize},
                                                     kFlushThreshold, options_.kernels);
     counts_ += written.counts;
+    const std::span<const std::uint8_t> done = keys.first(written.consumed);
     keys = keys.subspan(written.consumed);
-    if (putKernelOutput(sink, out, written.produced) != Progress::Going) return Progress::Stopped;
+    const Progress progress = latexOutput_ && written.counts.unconvertible != 0
+                                  ? putLatexApart(sink, done, rawSource, out, written.produced)
+                                  : putKernelOutput(sink, out, written.produced);
+    if (progress != Progress::Going) return Progress::Stopped;
   }
   return Progress::Going;
+}
+
+// The writer is given the text before and after each lone byte apart: two
+// of them side by side could otherwise read as one UTF-8 character, which
+// the writer would count again.
+//
+// The n-th raw mark in TeX's keys stands for the n-th byte above 127 of the
+// input they were decoded from: the decoder copies every such byte, in
+// order, as the mark, and decodes no construct that holds one. The table
+// counts every mark alike, so when the mark is unconvertible every write
+// that holds one comes here, and `rawSource` moves on past each byte taken.
+Progress Converter::putLatexApart(Sink sink, std::span<const std::uint8_t> keys,
+                                  std::span<const std::uint8_t>& rawSource, std::uint8_t* out,
+                                  std::size_t count) {
+  std::size_t start = 0;
+  std::size_t at = 0;
+  for (const std::uint8_t key : keys) {
+    at += tables_.sequences.sequences[key].length;
+    if (tables_.sequences.counts[key] != kCountUnconvertible) continue;
+    if (key == kRawTeXByte && !rawSource.empty()) {
+      const auto raw = std::find_if(rawSource.begin(), rawSource.end(),
+                                    [](std::uint8_t byte) { return byte > 127; });
+      if (raw != rawSource.end()) {
+        out[at - 1] = *raw;
+        rawSource = rawSource.subspan(static_cast<std::size_t>(raw - rawSource.begin()) + 1);
+      }
+    }
+    if (putLatex(sink, {out + start, at - start}) != Progress::Going) return Progress::Stopped;
+    start = at;
+  }
+  return putLatex(sink, {out + start, count - start});
 }
 
 // UTF-8 input, up to the bytes it leaves for the next block.
@@ -242,9 +282,16 @@ Progress Converter::convertUtf8Block(bool more, Sink sink) {
 // LaTeX input: its commands read back into UTF-8 in the work block, which
 // then goes through the UTF-8 kernel whole.
 Progress Converter::convertLatexBlock(bool more, Sink sink) {
-  const LatexRead read = readLatex({input_.get(), fill_}, position_, more, work_.get());
-  position_ = read.position;
+  const std::span<const std::uint8_t> source(input_.get(), fill_);
+  const LatexRead read = findProblems_
+                             ? readLatex(source, position_, more, work_.get(), latexSources_.get())
+                             : readLatex(source, position_, more, work_.get());
   const std::span<const std::uint8_t> text(work_.get(), read.produced);
+  if (findProblems_) {
+    problems_.findInLatex(tables_.utf8, source, position_, read.position, text,
+                          latexSources_.get());
+  }
+  position_ = read.position;
   for (std::size_t done = 0; done < text.size();) {
     std::uint8_t* out = kernelRoom(sink);
     if (out == nullptr) return Progress::Stopped;
@@ -286,7 +333,12 @@ Progress Converter::convertBlock(bool more, Sink sink) {
         {input_.get() + from, position_ - from},
         isBytePage(options_.outputPage) ? tables_.fused.counts : tables_.sequences.counts, rawHigh);
   }
-  if (!isBytePage(options_.outputPage)) return writeSequenceBlock(keys, sink);
+  if (!isBytePage(options_.outputPage)) {
+    // Into LaTeX the raw bytes are written as themselves, taken from the input.
+    std::span<const std::uint8_t> rawSource;
+    if (latexOutput_ && rawHigh != 0) rawSource = {input_.get() + from, position_ - from};
+    return writeSequenceBlock(keys, rawSource, sink);
+  }
   std::uint8_t* out = kernelRoom(sink);
   if (out == nullptr) return Progress::Stopped;
   counts_ += translateBytes(tables_.fused, keys, out, options_.kernels);

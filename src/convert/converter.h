@@ -2,7 +2,8 @@
 // any size, with nothing of files in it. Its output for any split of the
 // input is the output for the whole text at once; its memory is three
 // blocks, a buffer for changed line ends, one for the UTF-8 that LaTeX
-// output is written from, and the tables, whatever the input's length.
+// output is written from, one for where LaTeX input's characters came from
+// (for -v), and the tables, whatever the input's length.
 //
 // Input is taken in blocks, as a file is read: the converter fills a block,
 // and converts it when it is full and more input follows, or when the input
@@ -118,6 +119,10 @@ class Converter {
   // The guess of "auto", once it has been made.
   const guess::Guess& guess() const { return guess_; }
   std::size_t held() const { return fill_; }
+  // The bytes taken in and not yet converted.
+  std::span<const std::uint8_t> heldBytes() const {
+    return {input_.get() + position_, fill_ - position_};
+  }
 
  private:
   enum class Stage : std::uint8_t { Guess, Head, Text, Blocks };
@@ -136,7 +141,15 @@ class Converter {
   // A kernel's output, from kernelRoom.
   Progress putKernelOutput(Sink sink, const std::uint8_t* out, std::size_t count);
   Progress putLatex(Sink sink, std::span<const std::uint8_t> text);
-  Progress writeSequenceBlock(std::span<const std::uint8_t> keys, Sink sink);
+  // The kernel's output for the keys, with the lone bytes of what it counted
+  // as unconvertible among it. `rawSource` is the rest of the TeX input the
+  // keys came from when its raw bytes are marked in them (else empty): each
+  // mark is written as the next byte above 127 there.
+  Progress putLatexApart(Sink sink, std::span<const std::uint8_t> keys,
+                         std::span<const std::uint8_t>& rawSource, std::uint8_t* out,
+                         std::size_t count);
+  Progress writeSequenceBlock(std::span<const std::uint8_t> keys,
+                              std::span<const std::uint8_t> rawSource, Sink sink);
   Progress convertUtf8Block(bool more, Sink sink);
   Progress convertLatexBlock(bool more, Sink sink);
   // The next stage, for `feed` and `finish`: the block is full, or the input ended.
@@ -151,10 +164,12 @@ class Converter {
   std::unique_ptr<std::uint8_t[]> staged_;    // UTF-8 to be written as LaTeX
   std::size_t fill_ = 0;                      // valid bytes in the input block
   std::size_t position_ = 0;                  // the next input byte not yet converted
+  // For -v on LaTeX input: where in the input block each byte the reader made came from.
+  std::unique_ptr<std::uint32_t[]> latexSources_;
 
   ConverterOptions options_;
   bool latexOutput_ = false;   // the kernels write UTF-8, the LaTeX writer the output
-  bool findProblems_ = false;  // the finder runs: asked for, and no LaTeX page
+  bool findProblems_ = false;  // the finder runs
   ConversionTables tables_;
   CharacterCounts counts_;
   LineEndState lineEndState_;

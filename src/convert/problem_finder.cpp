@@ -3,15 +3,18 @@
 #include <algorithm>
 
 #include "codepages/utf8.h"
+#include "tex/latex_writer.h"
 
 namespace tranko {
 
-void ProblemFinder::start(const ByteChart& chart) {
+void ProblemFinder::start(const ByteChart& chart, bool latexOutput, const LackingRule& lacking) {
   records_ = {};
   counts_ = {};
   position_ = {};
   afterCarriageReturn_ = false;
   chart_ = &chart;
+  latexOutput_ = latexOutput;
+  lacking_ = lacking;
 }
 
 // Called once per character with its first byte: only ASCII ends a line.
@@ -46,7 +49,10 @@ void ProblemFinder::note(ProblemKind kind, ProblemCharacter character) {
 }
 
 void ProblemFinder::noteCounts(std::uint64_t packed, ProblemCharacter character) {
-  const CharacterCounts counts = unpackCounts(packed);
+  noteCounts(unpackCounts(packed), character);
+}
+
+void ProblemFinder::noteCounts(const CharacterCounts& counts, ProblemCharacter character) {
   counts_ += counts;
   if (counts.nonAlphabet != 0) note(ProblemKind::NonAlphabet, character);
   if (counts.transliterated != 0) note(ProblemKind::Transliterated, character);
@@ -55,33 +61,75 @@ void ProblemFinder::noteCounts(std::uint64_t packed, ProblemCharacter character)
   if (counts.unconvertible != 0) note(ProblemKind::Unconvertible, character);
 }
 
+// The writer is asked about the character alone: it counts each character by
+// itself. ASCII and the letters, whatever the passes made of them, have
+// their forms.
+void ProblemFinder::noteWritten(ProblemCharacter character) {
+  if (!latexOutput_ || character.character < 0x80) return;
+  const Sequence text = utf8Sequence(character.character);
+  std::array<std::uint8_t, kLongestLatexOutput> out;
+  const LatexWritten written = writeLatex(
+      {reinterpret_cast<const std::uint8_t*>(text.text.data()), text.length}, lacking_, out, 0);
+  if (written.counts != CharacterCounts{}) noteCounts(written.counts, character);
+}
+
 void ProblemFinder::findInKeys(std::span<const std::uint8_t> bytes,
                                const std::array<std::uint64_t, 256>& counts, std::uint8_t rawHigh) {
   for (const std::uint8_t byte : bytes) {
     const std::uint8_t key = rawHigh != 0 && byte > 127 ? rawHigh : byte;
+    const char32_t character = byte < kChartFirstByte ? byte : (*chart_)[byte - kChartFirstByte];
     if (counts[key] != 0) {
-      const char32_t character = byte < kChartFirstByte ? byte : (*chart_)[byte - kChartFirstByte];
       noteCounts(counts[key], {character, byte, true});
+    } else if (character != 0) {
+      noteWritten({character, byte, true});
     }
     advance(byte);
   }
 }
 
-// As the UTF-8 kernel reads it: an ASCII letter with a combining mark after
-// it that makes one of the letters is a letter (two characters of the input).
 void ProblemFinder::findInUtf8(const Utf8Target& target, std::span<const std::uint8_t> block,
                                std::size_t from, std::size_t to) {
-  const std::uint8_t* in = block.data();
-  const std::size_t fill = block.size();
+  scanUtf8(target, block, from, to, nullptr);
+}
+
+void ProblemFinder::findInLatex(const Utf8Target& target, std::span<const std::uint8_t> block,
+                                std::size_t from, std::size_t to,
+                                std::span<const std::uint8_t> text, const std::uint32_t* sources) {
+  LatexSource latex{block, sources, from};
+  scanUtf8(target, text, 0, text.size(), &latex);
+  pass(block, latex.at, to);
+}
+
+// Source characters as the UTF-8 finder counts them: a malformed byte is one.
+void ProblemFinder::pass(std::span<const std::uint8_t> source, std::size_t& at, std::size_t to) {
+  while (at < to) {
+    const std::uint8_t lead = source[at];
+    const std::size_t length = lead < 0x80 ? 1 : decodeUtf8(source.data() + at, to - at).length;
+    advance(lead);
+    at += std::max<std::size_t>(length, 1);
+  }
+}
+
+// As the UTF-8 kernel reads it: an ASCII letter with a combining mark after
+// it that makes one of the letters is a letter (two characters of the input).
+void ProblemFinder::scanUtf8(const Utf8Target& target, std::span<const std::uint8_t> text,
+                             std::size_t from, std::size_t to, LatexSource* latex) {
+  const std::uint8_t* in = text.data();
+  const std::size_t fill = text.size();
+  // Read from LaTeX, the position is that of the source of the character.
+  const auto step = [&](std::uint8_t byte) {
+    if (latex == nullptr) advance(byte);
+  };
   std::size_t p = from;
   while (p < to) {
+    if (latex != nullptr) pass(latex->block, latex->at, latex->sources[p]);
     const std::uint8_t lead = in[p];
     if (lead < 0x80) {
-      advance(lead);
+      step(lead);
       ++p;
       if (p + 1 < fill && in[p] == kCombiningMarkLead && (in[p + 1] & 0xC0) == 0x80 &&
           composeLetter(lead, 0x300 + (in[p + 1] & 0x3F)) != 0) {
-        advance(in[p]);
+        step(in[p]);
         p += 2;
       }
       continue;
@@ -99,7 +147,7 @@ void ProblemFinder::findInUtf8(const Utf8Target& target, std::span<const std::ui
           note(ProblemKind::Collision, malformed);
         }
       }
-      advance(lead);
+      step(lead);
       ++p;
       continue;
     }
@@ -109,8 +157,10 @@ void ProblemFinder::findInUtf8(const Utf8Target& target, std::span<const std::ui
     if (!has) {
       noteCounts(target.lacking.replaces() ? replacementIn(target, c).count : kCountUnconvertible,
                  {c, 0, false});
+    } else {
+      noteWritten({c, 0, false});
     }
-    advance(lead);
+    step(lead);
     p += character.length;
   }
 }

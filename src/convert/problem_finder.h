@@ -1,7 +1,10 @@
 // Which characters made each count of a conversion, and where the first of
 // them is: for -v. A slow pass of its own over the bytes each block
 // consumed, against the tables the kernels used, so that the kernels keep
-// no positions; it runs only when asked for.
+// no positions; it runs only when asked for. Into LaTeX it also counts what
+// the LaTeX writer counts for each character the kernels pass to it; from
+// LaTeX it reads the characters the LaTeX reader made, at the places of the
+// source they came from.
 #pragma once
 
 #include <array>
@@ -10,6 +13,7 @@
 #include <span>
 
 #include "codepages/fused_table.h"
+#include "codepages/lacking.h"
 #include "codepages/utf8_conversion.h"
 
 namespace tranko {
@@ -50,10 +54,15 @@ struct ProblemRecord {
   bool moreExamples = false;  // a further distinct character was seen
 };
 
+// Indexed by ProblemKind.
+using ProblemRecords = std::array<ProblemRecord, kProblemKinds>;
+
 class ProblemFinder {
  public:
-  // `chart` names the bytes of a byte input page (kNoChart otherwise).
-  void start(const ByteChart& chart);
+  // `chart` names the bytes of a byte input page (kNoChart otherwise). With
+  // `latexOutput` the kernels write UTF-8 that the LaTeX writer, under the
+  // rule, writes on.
+  void start(const ByteChart& chart, bool latexOutput = false, const LackingRule& lacking = {});
 
   // Input that is no text of the conversion (a byte order mark is not even
   // that): only the position moves.
@@ -68,6 +77,14 @@ class ProblemFinder {
   void findInUtf8(const Utf8Target& target, std::span<const std::uint8_t> block, std::size_t from,
                   std::size_t to);
 
+  // LaTeX source from `from` to `to` of the block, which the LaTeX reader
+  // read into `text`; `sources` gives for each byte of the text the index in
+  // the block of the source it came from.
+  void findInLatex(const Utf8Target& target, std::span<const std::uint8_t> block, std::size_t from,
+                   std::size_t to, std::span<const std::uint8_t> text,
+                   const std::uint32_t* sources);
+
+  const ProblemRecords& records() const { return records_; }
   const ProblemRecord& record(ProblemKind kind) const {
     return records_[static_cast<std::size_t>(kind)];
   }
@@ -77,13 +94,29 @@ class ProblemFinder {
  private:
   void note(ProblemKind kind, ProblemCharacter character);
   void noteCounts(std::uint64_t packed, ProblemCharacter character);
+  void noteCounts(const CharacterCounts& counts, ProblemCharacter character);
+  // What the LaTeX writer counts for a character the kernels passed uncounted.
+  void noteWritten(ProblemCharacter character);
   void advance(std::uint8_t byte);
+  // Moves the position over the source characters from `at` to `to`.
+  void pass(std::span<const std::uint8_t> source, std::size_t& at, std::size_t to);
+  // UTF-8 text from `from` to `to`; with `latex` set, positions come from
+  // the LaTeX source the text was read from rather than from the text.
+  struct LatexSource {
+    std::span<const std::uint8_t> block;
+    const std::uint32_t* sources;
+    std::size_t at;  // how far the position has moved in the block
+  };
+  void scanUtf8(const Utf8Target& target, std::span<const std::uint8_t> text, std::size_t from,
+                std::size_t to, LatexSource* latex);
 
-  std::array<ProblemRecord, kProblemKinds> records_{};
+  ProblemRecords records_{};
   CharacterCounts counts_;
   TextPosition position_;
   bool afterCarriageReturn_ = false;
   const ByteChart* chart_ = nullptr;
+  bool latexOutput_ = false;
+  LackingRule lacking_;  // of the LaTeX writer
 };
 
 }  // namespace tranko

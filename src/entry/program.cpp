@@ -24,7 +24,7 @@ int run(const Arguments& args, std::ostream& standardOutput, std::ostream& stand
       return 0;
     case Request::Guess:
       if (const auto request = guessFiles(args)) {
-        return guessPages(request->files, request->recursive, standardOutput);
+        return guessPages(request->files, request->recursive, request->repair, standardOutput);
       }
       standardOutput << usageScreen();
       return 1;

@@ -23,6 +23,9 @@ inline constexpr std::size_t kLetterClassCount = 48;
 inline constexpr std::uint8_t kSpaceClass = 48;
 inline constexpr std::uint8_t kInvalidClass = 60;
 inline constexpr std::uint8_t kLineEndClass = 49;
+inline constexpr std::uint8_t kTypographicClass = 54;
+inline constexpr std::uint8_t kNoBreakSpaceClass = 59;
+inline constexpr std::uint8_t kForeignLetterClass = 55;
 
 // The letters whose case the classes fold away, in the order of the classes.
 inline constexpr std::u32string_view kLetterClasses = U"abcdefghijklmnopqrstuvwxyz\u010D\u00FC\u00E9\u010F\u00E4\u0165\u011B\u013A\u00ED\u013E\u00E1\u017E\u00F4\u00F6\u00F3\u016F\u00FA\u00FD\u0161\u0159\u0148\u0155";
@@ -2011,12 +2014,18 @@ inline constexpr std::array<WordModel, 7> kWordModels = {{
      }}},
 }};
 
-// A word with characters above ASCII counts this many times. The words of
+// A word with characters above ASCII counts this many times, one without
+// them the other many times. The words of
 // Czech or Slovak text read at most this much better (in sixteenths of a
 // bit) in another language than in theirs in all but
 // 0.1% of 19783 held-out samples.
 inline constexpr std::int32_t kHighWordWeight = 2;
-inline constexpr std::int32_t kOtherLanguageMargin = 92;
+inline constexpr std::string_view kBaseLanguage = "english";
+inline constexpr std::int32_t kOtherLanguageMargin = 56;
+// The same for texts shorter than this many bytes, their words of ASCII
+// counted as they are and English among the other languages.
+inline constexpr std::size_t kShortText = 256;
+inline constexpr std::int32_t kShortTextOtherLanguageMargin = 92;
 
 }  // namespace tranko::guess
 // clang-format on

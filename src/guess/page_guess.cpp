@@ -10,6 +10,7 @@
 #include "guess/binary_signs.h"
 #include "guess/character_kinds.h"
 #include "guess/readings.h"
+#include "guess/text_characters.h"
 #include "tex/preamble.h"
 
 namespace tranko::guess {
@@ -46,6 +47,26 @@ constexpr std::size_t kMalformedPerUtf8Letter = 4;
 // Text in a byte page seldom happens to be well-formed UTF-8 beyond ASCII:
 // in a text that is, each sequence is evidence for UTF-8 of this weight.
 constexpr Score kUtf8SequenceWeight = bits(4);
+// Two sequences arise by accident in about one short sample in five
+// thousand (Mac CE's "ří" twice), three in none measured: well-formed UTF-8
+// with this many is UTF-8, whatever it reads as.
+constexpr std::size_t kUtf8Sequences = 3;
+// A page reads a text right when no more than one in this many of its
+// characters above ASCII is one that Czech or Slovak text does not use (a
+// stray sign), and no more than one in the second many a letter of another
+// alphabet: word lists hold foreign names ("Wiśniewska", "Łódź").
+constexpr std::size_t kForeignShare = 50;
+constexpr std::size_t kForeignLetterShare = 8;
+// What each such character costs a reading beside its statistics: where two
+// pages read a text alike but for it, the one that reads a letter wins.
+constexpr Score kForeignWeight = bits(12);
+// A short text with few characters above ASCII tells its language by little
+// more than them: there the best reading must also read as Czech or Slovak
+// text does, not merely with its characters, or a word of French or Polish
+// read through a wrong page would name it. A longer text tells its language
+// by its words of ASCII too, and is judged by its characters alone, whatever
+// its words (a word list, patterns, identifiers, markup).
+constexpr std::size_t kFewHighCharacters = 12;
 // What a page ruled out scores: far below any reading, and far from overflow.
 constexpr Score kRuledOut = std::numeric_limits<Score>::min() / 4;
 
@@ -200,6 +221,13 @@ const ToldScores& toldScores(char32_t c, std::uint8_t characterClass) {
                                   : kToldCharacters.size() + slot];
 }
 
+constexpr std::size_t kBaseLanguageIndex = [] {
+  std::size_t m = 0;
+  while (m < kWordModels.size() && kWordModels[m].language != kBaseLanguage) ++m;
+  return m;
+}();
+static_assert(kBaseLanguageIndex >= kOurLanguageCount && kBaseLanguageIndex < kWordModels.size());
+
 // The word models begin with the languages of the language models.
 static_assert([] {
   for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
@@ -213,7 +241,8 @@ static_assert([] {
 // language the reading is in. Words end at ASCII blanks and line ends, so
 // that every page's reading has the same words.
 struct WordTally {
-  WordScores totals{};
+  WordScores totals{};       // the words with characters above ASCII, weighted
+  WordScores asciiTotals{};  // the words of ASCII alone
   WordScores word{};
   bool high = false;  // the word so far holds a character above ASCII
 
@@ -221,8 +250,9 @@ struct WordTally {
     const auto& pairs = kWordPairScores[previous][current];
     for (std::size_t m = 0; m < kWordModelCount; ++m) word[m] += pairs[m] + told[m];
     if (c < 0x80 && kWordEnds[current]) {
+      WordScores& into = high ? totals : asciiTotals;
       const std::int32_t weight = high ? kHighWordWeight : 1;
-      for (std::size_t m = 0; m < kWordModelCount; ++m) totals[m] += word[m] * weight;
+      for (std::size_t m = 0; m < kWordModelCount; ++m) into[m] += word[m] * weight;
       word.fill(0);
       high = false;
     } else {
@@ -230,12 +260,41 @@ struct WordTally {
     }
   }
 
-  Score ours() const {
-    return *std::max_element(totals.begin(), totals.begin() + kOurLanguageCount);
+  // The words' score in a language: the words of ASCII alone count by how
+  // much better they read in it than in English, the words Czech files of
+  // every kind borrow (a program's keywords and comments, the tags of affix
+  // rules, markup), while those of French text are French.
+  Score inLanguage(std::size_t m) const {
+    return Score{totals[m]} +
+           std::max<Score>(0, Score{asciiTotals[m]} - asciiTotals[kBaseLanguageIndex]);
   }
+  Score ours() const {
+    Score best = std::numeric_limits<Score>::min();
+    for (std::size_t m = 0; m < kOurLanguageCount; ++m) best = std::max(best, inLanguage(m));
+    return best;
+  }
+  // The same with the words of ASCII counted as they are, English among the
+  // other languages: how a short text, of a few words, tells its language.
+  Score plainOurs() const {
+    Score best = std::numeric_limits<Score>::min();
+    for (std::size_t m = 0; m < kOurLanguageCount; ++m)
+      best = std::max<Score>(best, Score{totals[m]} + asciiTotals[m]);
+    return best;
+  }
+  Score plainOthers() const {
+    Score best = std::numeric_limits<Score>::min();
+    for (std::size_t m = kOurLanguageCount; m < kWordModels.size(); ++m)
+      best = std::max<Score>(best, Score{totals[m]} + asciiTotals[m]);
+    return best;
+  }
+  // English, whose letters are all ASCII, is the measure and no other
+  // language here: no page reads it wrong.
   Score others() const {
-    return *std::max_element(totals.begin() + kOurLanguageCount,
-                             totals.begin() + kWordModels.size());
+    Score best = std::numeric_limits<Score>::min();
+    for (std::size_t m = kOurLanguageCount; m < kWordModels.size(); ++m) {
+      if (m != kBaseLanguageIndex) best = std::max(best, inLanguage(m));
+    }
+    return best;
   }
 };
 
@@ -250,7 +309,12 @@ struct Reading {
   LanguageScores highScores{};
   std::array<std::size_t, kLanguageCount> implausible{};
   std::size_t highCount = 0;
-  std::size_t noCharacters = 0;  // bytes that are no character of the page, or a C1 control
+  std::size_t noCharacters = 0;    // bytes that are no character of the page, or a C1 control
+  std::size_t foreign = 0;         // characters above ASCII that Czech or Slovak text does not use
+  std::size_t foreignLetters = 0;  // those that are letters of another alphabet
+  bool signAfterLetter = false;    // the last character is a sign that stands after a letter
+  char32_t lastCharacter = 0;
+  std::size_t sameInARow = 0;  // how many times the last character above ASCII stands in a row
   // The same with each segment of lines counted in the language its
   // characters read best in: a letter that quotes Slovak in Czech text is
   // plausible in neither language alone. Taken at the end of every segment.
@@ -302,6 +366,25 @@ struct Reading {
     lastHigh = high;
     highCount += high;
     noCharacters += kind.characterClass == kInvalidClass;
+    const bool letter = kind.characterClass < kLetterClassCount;
+    if (high) {
+      // No word repeats a letter or sign above ASCII thrice: a rule of box
+      // drawing reads so in a page that reads its bytes as letters. Spaces,
+      // dashes and dots may stand in a row.
+      sameInARow = c == lastCharacter ? sameInARow + 1 : 1;
+      foreign +=
+          sameInARow >= 3 && !joinsLetters(kind, c) && kind.characterClass != kTypographicClass;
+      const bool textCharacter = isTextCharacter(kind, c);
+      const bool foreignLetter = kind.characterClass == kForeignLetterClass;
+      foreignLetters += foreignLetter;
+      foreign += (!textCharacter && !foreignLetter) || (letter && signAfterLetter);
+      signAfterLetter =
+          textCharacter && !letter && previousClass < kLetterClassCount && !joinsLetters(kind, c);
+    } else if (signAfterLetter) {
+      foreign += letter;
+      signAfterLetter = false;
+    }
+    lastCharacter = c;
     const char32_t folded = kind.letterCase != 0 ? 0x110000 + kind.characterClass : c;
     foldedHash = (foldedHash ^ folded) * kHashFactor;
     classBefore = previousClass;
@@ -331,6 +414,12 @@ struct Reading {
     segmentedImplausible += implausible[best] - segmentStartImplausible[best];
     segmentStartScores = highScores;
     segmentStartImplausible = implausible;
+  }
+
+  // Whether the characters above ASCII are those Czech or Slovak text uses.
+  bool readsRight() const {
+    return foreign * kForeignShare <= highCount &&
+           foreignLetters * kForeignLetterShare <= highCount;
   }
 
   // Whether the characters above ASCII read as Czech or Slovak text does: in
@@ -398,6 +487,11 @@ struct Evidence {
   // other than its own wins with confidence.
   PageScores lost{};
   std::array<bool, kGuessedPageCount> plausible{};
+  std::array<bool, kGuessedPageCount> readsRight{};
+  std::array<std::size_t, kGuessedPageCount> highCount{};
+  std::array<std::size_t, kGuessedPageCount> foreignLetters{};
+  std::array<std::size_t, kGuessedPageCount> foreign{};
+  std::array<bool, kGuessedPageCount> readsAsText{};  // in some alphabet
   // The words of each page's reading in Czech or Slovak and in the other
   // language they read best in.
   PageScores ourWords{};
@@ -427,21 +521,25 @@ Evidence weigh(std::span<const std::uint8_t> text) {
   forEachSegment(text, [&](std::span<const std::uint8_t> segment) {
     PageScores gained;
     PageHashes hashes;
+    std::array<bool, kGuessedPageCount> right{};
     for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
       Reading& reading = readings[page];
       const auto before = reading.scores;
+      const std::size_t foreignBefore = reading.foreign + reading.foreignLetters;
       readAs(page, segment, buffers);
       hashes[page] = kHashStart;
       for (const char32_t c : buffers.characters) {
         reading.take(c);
         hashes[page] = (hashes[page] ^ c) * kHashFactor;
-        evidence.hashes[page] = (evidence.hashes[page] ^ c) * kHashFactor;
       }
+      // The whole reading's hash is that of its segments' hashes.
+      evidence.hashes[page] = (evidence.hashes[page] ^ hashes[page]) * kHashFactor;
       gained[page] = std::numeric_limits<Score>::min();
       for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
         gained[page] = std::max(gained[page], reading.scores[m] - before[m]);
       }
       evidence.totals[page] += gained[page];
+      right[page] = reading.foreign + reading.foreignLetters == foreignBefore;
       reading.endSegment();
       if (page == kUtf8Page) countUtf8(buffers.characters, evidence);
     }
@@ -450,17 +548,30 @@ Evidence weigh(std::span<const std::uint8_t> text) {
     for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
       if (hashes[page] != hashes[winner] && gained[winner] - gained[page] < kSegmentMargin) return;
     }
+    // A segment that the winner reads right counts against the pages that
+    // read it wrong: one that reads it right as well has only read it worse.
+    if (!right[winner]) return;
     for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
-      if (hashes[page] != hashes[winner]) evidence.lost[page] += gained[winner] - gained[page];
+      if (hashes[page] != hashes[winner] && !right[page])
+        evidence.lost[page] += gained[winner] - gained[page];
     }
   });
   for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
     readings[page].finish();
     readings[page].endSegment();
     evidence.plausible[page] = readings[page].plausible();
+    evidence.readsRight[page] = readings[page].readsRight();
+    evidence.highCount[page] = readings[page].highCount;
+    evidence.foreignLetters[page] = readings[page].foreignLetters;
+    evidence.foreign[page] = readings[page].foreign;
+    evidence.readsAsText[page] = readings[page].foreign * kForeignShare <= readings[page].highCount;
     evidence.foldedHashes[page] = readings[page].foldedHash;
     evidence.ourWords[page] = readings[page].words.ours();
     evidence.otherWords[page] = readings[page].words.others();
+    if (text.size() < kShortText) {
+      evidence.ourWords[page] = readings[page].words.plainOurs();
+      evidence.otherWords[page] = readings[page].words.plainOthers();
+    }
   }
   return evidence;
 }
@@ -504,8 +615,42 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
       return {Verdict::Mixed};
     }
     evidence.totals[kUtf8Page] = kRuledOut;
+  } else if (evidence.utf8Sequences >= kUtf8Sequences) {
+    return {Verdict::Page, kUtf8Page};
   } else {
     evidence.totals[kUtf8Page] += kUtf8SequenceWeight * static_cast<Score>(evidence.utf8Sequences);
+  }
+  // Whether the words read better in another language is asked of every
+  // page's reading, those that read a foreign text's letters right above all.
+  // Without bytes above 127 only TeX reads letters above ASCII: the byte
+  // pages' readings of its accent commands are no words of any language.
+  // A longer text counts as another language only where that reading holds
+  // a letter of another alphabet and reads as text otherwise: Czech word
+  // lists and sources whose endings or single letters look Hungarian or
+  // French hold none, and a wrong page's reading of them holds signs too.
+  const bool longer = bytes.size() >= kShortText;
+  Score otherWords = std::numeric_limits<Score>::min();
+  for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
+    if (evidence.totals[page] != kRuledOut && (evidence.high || page == kTeXPage) &&
+        (!longer || (evidence.foreignLetters[page] > 0 && evidence.readsAsText[page])))
+      otherWords = std::max(otherWords, evidence.otherWords[page]);
+  }
+  // Only the pages that read the text as characters Czech or Slovak text
+  // uses are candidates. When none does, the text is mixed if the best
+  // reading reads stretches of it wrong that another page reads right, and
+  // names no page otherwise.
+  for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
+    if (evidence.totals[page] != kRuledOut)
+      evidence.totals[page] -= kForeignWeight * static_cast<Score>(evidence.foreign[page]);
+  }
+  const std::uint8_t bestOfAll = bestOf(evidence.totals);
+  bool anyReadsRight = false;
+  for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
+    if (!evidence.readsRight[page]) evidence.totals[page] = kRuledOut;
+    anyReadsRight |= evidence.totals[page] != kRuledOut;
+  }
+  if (!anyReadsRight) {
+    return {evidence.lost[bestOfAll] >= kMixedEvidence ? Verdict::Mixed : Verdict::Unknown};
   }
 
   // The best reading, named by the first page in the order of preference
@@ -534,17 +679,15 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
     if (evidence.hashes[kTeXPage] == evidence.hashes[kPlainPage]) return {Verdict::Ascii};
     if (best != kTeXPage) return {Verdict::Unknown};
   }
-  // A reading that is merely the best of bad ones names no page.
-  if (!evidence.plausible[best]) return {Verdict::Unknown};
+  if (bytes.size() < kShortText && evidence.highCount[best] < kFewHighCharacters &&
+      !evidence.plausible[best])
+    return {Verdict::Unknown};
   // Text that reads better in another language, in any page, than in Czech or
   // Slovak in the best page names none: the best of the pages that know no
   // such language would read it wrong.
-  Score otherWords = std::numeric_limits<Score>::min();
-  for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
-    if (evidence.totals[page] != kRuledOut)
-      otherWords = std::max(otherWords, evidence.otherWords[page]);
-  }
-  if (otherWords - evidence.ourWords[best] > kOtherLanguageMargin) return {Verdict::Unknown};
+  const Score margin =
+      bytes.size() < kShortText ? kShortTextOtherLanguageMargin : kOtherLanguageMargin;
+  if (otherWords - evidence.ourWords[best] > margin) return {Verdict::Unknown};
   return {Verdict::Page, best};
 }
 

@@ -12,6 +12,7 @@
 #include "cli/usage.h"
 #include "codepages/pages.h"
 #include "convert/converter.h"
+#include "guess/repair_pages.h"
 #include "run/block_loop.h"
 #include "run/converter_options.h"
 #include "run/files.h"
@@ -20,6 +21,7 @@
 #include "run/output.h"
 #include "run/output_thread.h"
 #include "run/problem_lines.h"
+#include "run/repair_input.h"
 
 namespace tranko {
 namespace {
@@ -134,7 +136,17 @@ int convertFile(const RunSettings& given, RunState& state, std::ostream& out) {
   // The guess reads the first block once the files are known to be fit, and
   // before anything is created or written.
   const auto takePages = [&] {
-    if (settings.inputPage == kAutoPage && !takeGuessedPage(settings, state, out)) return false;
+    std::optional<guess::Repair> repair;
+    if (settings.inputPage == kAutoPage && settings.repair &&
+        !takeRepair(settings, state, options, repair)) {
+      return false;
+    }
+    if (repair) {
+      out << "Input page: " << guess::repairPageName(repair->written) << " (guessed), "
+          << guess::repairName(*repair) << ": undone" << kLineEnd;
+    } else if (settings.inputPage == kAutoPage && !takeGuessedPage(settings, state, out)) {
+      return false;
+    }
     settings.inputPage = state.converter.inputPage();
     settings.outputPage = state.converter.outputPage();
     return true;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -109,6 +110,81 @@ int createTemporary(const std::string& path, int& fd, FileIdentity& identity) {
   struct stat info;
   if (::fstat(fd, &info) != 0) return errno;
   identity = {info.st_dev, info.st_ino};
+  return 0;
+}
+
+int createResultFile(const std::string& path, bool unnamed, TemporaryFile& file) {
+  file = {-1, path, false};
+  if (unnamed) {
+    const std::string part = directoryPart(path);
+    const std::string directory = part.empty() ? "." : part;
+    file.fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    // Any refusal (a file system without unnamed files above all) leaves the
+    // named file, which fails for the reasons that concern the user.
+    if (file.fd >= 0) return 0;
+  }
+  FileIdentity identity;
+  const int error = createTemporary(path, file.fd, identity);
+  file.named = error == 0;
+  return error;
+}
+
+namespace {
+
+// Gives an unnamed file the name of `file.path`, removing a stale entry of
+// that name first. Through the descriptor itself where the kernel lets a
+// process name its own unnamed file, else through its /proc entry.
+int nameUnnamed(TemporaryFile& file) {
+  if (::unlink(file.path.c_str()) != 0 && errno != ENOENT) return errno;
+  if (::linkat(file.fd, "", AT_FDCWD, file.path.c_str(), AT_EMPTY_PATH) != 0) {
+    const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, file.path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      return errno;
+    }
+  }
+  file.named = true;
+  return 0;
+}
+
+}  // namespace
+
+int finishResultFile(TemporaryFile& file, mode_t mode) {
+  int error = 0;
+  if (::fchmod(file.fd, mode) != 0 || ::fsync(file.fd) != 0) error = errno;
+  // Named only once it is on the disk: a crash leaves no half result behind.
+  if (error == 0 && !file.named) error = nameUnnamed(file);
+  const int closeError = closeFile(file.fd);
+  return error != 0 ? error : closeError;
+}
+
+int copyStart(int from, int to, std::uint64_t count) {
+  loff_t at = 0;
+  while (count > 0) {
+    const ssize_t copied = ::copy_file_range(from, &at, to, nullptr, count, 0);
+    if (copied < 0 && errno == EINTR) continue;
+    if (copied > 0) {
+      count -= static_cast<std::uint64_t>(copied);
+      continue;
+    }
+    if (copied == 0) return kShortRead;
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    // Where the kernel cannot copy between these files, through a buffer.
+    std::uint8_t buffer[65536];
+    while (count > 0) {
+      const ssize_t got = ::pread(from, buffer, std::min<std::uint64_t>(count, sizeof buffer), at);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return errno;
+      if (got == 0) return kShortRead;
+      for (ssize_t done = 0; done < got;) {
+        const ssize_t put = ::write(to, buffer + done, static_cast<std::size_t>(got - done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return put < 0 ? errno : ENOSPC;
+        done += put;
+      }
+      at += got;
+      count -= static_cast<std::uint64_t>(got);
+    }
+  }
   return 0;
 }
 

@@ -57,6 +57,26 @@ mode_t resultMode(const std::string& target);
 // through a link, with mode 0600 while it is being written.
 int createTemporary(const std::string& path, int& fd, FileIdentity& identity);
 
+// A temporary file for a result in the directory of the name it will take.
+// Unnamed where the file system allows it: one that is not kept is gone with
+// its descriptor and leaves no trace in the directory, not even a time.
+struct TemporaryFile {
+  int fd = -1;
+  std::string path;    // the name it has, or takes before it is renamed
+  bool named = false;  // whether `path` is its entry now (and to be removed)
+};
+
+// Creates the file for `path`: unnamed when `unnamed` is set and the file
+// system has unnamed files, else as createTemporary does.
+int createResultFile(const std::string& path, bool unnamed, TemporaryFile& file);
+
+// Gives the written file its final mode, flushes it to the disk, gives an
+// unnamed one its name and closes it: then `path` holds the whole result.
+int finishResultFile(TemporaryFile& file, mode_t mode);
+
+// Copies the first `count` bytes of `from` to where `to` stands.
+int copyStart(int from, int to, std::uint64_t count);
+
 // Reads exactly `count` bytes; a file that ends early gives kShortRead.
 inline constexpr int kShortRead = -2;
 int readFully(int fd, std::uint8_t* data, std::size_t count);

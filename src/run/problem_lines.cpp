@@ -43,10 +43,15 @@ std::string nameOf(const ProblemCharacter& character) {
 }  // namespace
 
 std::string problemLines(const ProblemFinder& finder) {
+  return problemLines(finder.records());
+}
+
+std::string problemLines(const ProblemRecords& records, std::string_view indent) {
   std::string lines;
   for (std::size_t kind = 0; kind < kProblemKinds; ++kind) {
-    const ProblemRecord& record = finder.record(static_cast<ProblemKind>(kind));
+    const ProblemRecord& record = records[kind];
     if (record.count == 0) continue;
+    lines += indent;
     lines += kKindNames[kind];
     lines += ": ";
     for (std::size_t i = 0; i < record.exampleCount; ++i) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "convert/problem_finder.h"
 
@@ -12,5 +13,8 @@ namespace tranko {
 //   Non-alphabet characters: ¤ byte 0xA4, § byte 0xA7; first at line 3, column 17
 // with up to five distinct characters, then ", ..." when there are more.
 std::string problemLines(const ProblemFinder& finder);
+
+// The same lines from the finder's records, each after `indent`.
+std::string problemLines(const ProblemRecords& records, std::string_view indent = {});
 
 }  // namespace tranko

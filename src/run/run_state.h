@@ -43,6 +43,10 @@ struct RunState {
   // (a test turns it off to compare).
   bool overlap = true;
 
+  // Whether an archive run writes its results into unnamed files where the
+  // file system has them (a test turns it off to try the named ones).
+  bool unnamedTemporaries = true;
+
   int inputFile = -1;
   int temporaryFile = -1;  // the temporary file, or standard output
   // Where the output goes when it is set; otherwise to the temporary file. A

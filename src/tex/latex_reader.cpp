@@ -150,7 +150,13 @@ class Reader {
     if (argument.size() == 1) {
       if (const char32_t c = lookUp({name, argument}); c != 0) return {c, end};
     }
+    // T1 puts these four accents over a plain i as over the dotless \i.
+    if (argument == "i" && isDotlessIAccent(name)) return {lookUp({name, "{\\i}"}), end};
     return {};
+  }
+
+  static bool isDotlessIAccent(std::string_view name) {
+    return name == "\\'" || name == "\\`" || name == "\\^" || name == "\\\"";
   }
 
   std::string_view text_;
@@ -171,10 +177,29 @@ bool mayStopAt(std::span<const std::uint8_t> input, std::size_t i) {
   return !(next.value >= 0x300 && next.value <= 0x36F);
 }
 
-}  // namespace
+// Where each output byte came from, when the caller asks: the input index of
+// the character or command it is part of.
+template <bool kTracked>
+struct Sources {
+  std::uint32_t* at = nullptr;
 
-LatexRead readLatex(std::span<const std::uint8_t> input, std::size_t position, bool more,
-                    std::uint8_t* out) {
+  void copied(std::size_t produced, std::size_t from, std::size_t count) const {
+    if constexpr (kTracked) {
+      for (std::size_t k = 0; k < count; ++k) {
+        at[produced + k] = static_cast<std::uint32_t>(from + k);
+      }
+    }
+  }
+  void read(std::size_t produced, std::size_t from, std::size_t count) const {
+    if constexpr (kTracked) {
+      std::fill(at + produced, at + produced + count, static_cast<std::uint32_t>(from));
+    }
+  }
+};
+
+template <bool kTracked>
+LatexRead readLatexFrom(std::span<const std::uint8_t> input, std::size_t position, bool more,
+                        std::uint8_t* out, Sources<kTracked> sources) {
   const Reader reader({reinterpret_cast<const char*>(input.data()), input.size()});
   const std::size_t stop =
       more ? std::max(position, input.size() - std::min(input.size(), kLatexLookahead))
@@ -186,13 +211,16 @@ LatexRead readLatex(std::span<const std::uint8_t> input, std::size_t position, b
   while (i < input.size() && (i < stop || (i < latest && !mayStopAt(input, i)))) {
     const std::uint8_t b = input[i];
     if (b != '\\' && b != '{') {
+      sources.copied(produced, i, 1);
       out[produced++] = b;
       ++i;
       continue;
     }
     const Command command = b == '\\' ? reader.commandAt(i) : reader.bracedAt(i);
     if (command.character != 0) {
+      const std::size_t start = produced;
       putCharacter(command.character, out, produced);
+      sources.read(start, i, produced - start);
       i = command.end;
       continue;
     }
@@ -201,10 +229,23 @@ LatexRead readLatex(std::span<const std::uint8_t> input, std::size_t position, b
     std::size_t end = b == '\\' ? reader.nameEnd(i) : i + 1;
     if (b == '\\' && end < input.size() && input[end] == '{') ++end;
     std::copy(input.begin() + i, input.begin() + end, out + produced);
+    sources.copied(produced, i, end - i);
     produced += end - i;
     i = end;
   }
   return {i, produced};
+}
+
+}  // namespace
+
+LatexRead readLatex(std::span<const std::uint8_t> input, std::size_t position, bool more,
+                    std::uint8_t* out) {
+  return readLatexFrom<false>(input, position, more, out, {});
+}
+
+LatexRead readLatex(std::span<const std::uint8_t> input, std::size_t position, bool more,
+                    std::uint8_t* out, std::uint32_t* sources) {
+  return readLatexFrom<true>(input, position, more, out, {sources});
 }
 
 }  // namespace tranko

@@ -26,4 +26,10 @@ struct LatexRead {
 LatexRead readLatex(std::span<const std::uint8_t> input, std::size_t position, bool more,
                     std::uint8_t* out);
 
+// The same, and for each byte put into `out` the index in the input of the
+// byte it was copied from, or of the first byte of the command it was read
+// from, into `sources`, which has as much room as `out`.
+LatexRead readLatex(std::span<const std::uint8_t> input, std::size_t position, bool more,
+                    std::uint8_t* out, std::uint32_t* sources);
+
 }  // namespace tranko

@@ -398,6 +398,27 @@ static void badCalls(void) {
   CHECK(tranko_finish(c, stopAtOnce, &calls) == -1 && errno == EINVAL, "a finish after it");
   tranko_close(c);
   free(mixed.data);
+  /* Every page listed opens by each of its names and its number, and the
+     list ends. */
+  unsigned pages = 0;
+  for (; tranko_page_name(pages, 0) != NULL; ++pages) {
+    char number[4];
+    snprintf(number, sizeof number, "%d", tranko_page_number(pages));
+    const char* names[4] = {tranko_page_number(pages) >= 0 ? number : NULL};
+    for (unsigned which = 1; tranko_page_name(pages, which) != NULL; ++which) {
+      names[which] = tranko_page_name(pages, which);
+    }
+    CHECK(names[1] != NULL, "page %u has a name", pages);
+    for (unsigned i = 0; i < 4; ++i) {
+      if (names[i] == NULL) continue;
+      tranko_converter* opened = tranko_open(names[i], names[i], 0);
+      CHECK(opened != NULL, "page %u as %s", pages, names[i]);
+      tranko_close(opened);
+    }
+  }
+  CHECK(pages == 11 && tranko_page_number(pages) == -1, "%u pages", pages);
+  CHECK(strcmp(tranko_page_name(1, 0), "Kamenicky") == 0 && tranko_page_number(7) == -1,
+        "page 1's name, page 7's number");
   CHECK(strcmp(tranko_version(), TRANKO_VERSION) == 0, "version %s", tranko_version());
 }
 

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "codepages/charts/foreign.h"
+
 namespace tranko {
 namespace {
 
@@ -24,6 +26,8 @@ struct ChartCase {
   // the character the chart must hold there (0 = none). For a page with no
   // tool, the bytes checked against a fixed list.
   std::vector<std::pair<unsigned, char32_t>> ownBytes;
+  // A chart that is no page's (the Western pages text was misread in).
+  const ByteChart* chart = nullptr;
 };
 
 void PrintTo(const ChartCase& c, std::ostream* os) {
@@ -86,7 +90,7 @@ class ByteChartsTest : public ::testing::TestWithParam<ChartCase> {};
 // own bytes (listed in the case) checked against their listed characters.
 TEST_P(ByteChartsTest, MatchesTheReference) {
   const ChartCase& c = GetParam();
-  const ByteChart& chart = chartOf(c.page);
+  const ByteChart& chart = c.chart != nullptr ? *c.chart : chartOf(c.page);
 
   std::optional<ByteChart> reference;
   if (c.tool != Tool::None) {
@@ -152,7 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  {0xFC, 0}}},
                       ChartCase{"Cork", 6, Tool::None, "T1", corkSlots()},
                       ChartCase{"Cp1250", kCp1250Page, Tool::Iconv, "WINDOWS-1250", {}},
-                      ChartCase{"MacCe", kMacCePage, Tool::Iconv, "MAC-CENTRALEUROPE", {}}),
+                      ChartCase{"MacCe", kMacCePage, Tool::Iconv, "MAC-CENTRALEUROPE", {}},
+                      ChartCase{"Iso8859_1", 0, Tool::Iconv, "ISO-8859-1", {}, &kChartIso8859_1},
+                      ChartCase{"Cp1252", 0, Tool::Iconv, "WINDOWS-1252", {}, &kChartCp1252},
+                      ChartCase{"Cp437", 0, Tool::Iconv, "CP437", {}, &kChartCp437}),
     [](const ::testing::TestParamInfo<ChartCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

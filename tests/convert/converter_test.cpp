@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "codepages/byte_charts.h"
+#include "codepages/kernel_variant.h"
 #include "codepages/pages.h"
 #include "codepages/transliteration.h"
 #include "codepages/utf8.h"
@@ -263,6 +265,32 @@ TEST(ConverterBlocks, LineEndsThatChangeInSomeBlocksOnly) {
       changed.lineEnd = target;
       EXPECT_EQ(convert(changed, input).text, withLineEnds(kept.text, target));
     }
+  }
+}
+
+// Into LaTeX every raw byte of TeX input is written as itself and counted
+// once, in every variant and over several blocks: each byte differs from its
+// neighbours, so that one written in another's place shows.
+TEST(ConverterBlocks, RawTeXBytesGoIntoLatexAsThemselves) {
+  std::string input;
+  std::uint64_t raw = 0;
+  for (std::size_t i = 0; input.size() < 2 * kBlockSize + 5000; ++i) {
+    if (i % 97 == 0) {
+      input += "\\v{z}";  // as LaTeX output writes the letter too
+    } else {
+      input += static_cast<char>(0x80 + i % 128);
+      ++raw;
+    }
+  }
+  for (const KernelVariant variant : availableKernelVariants()) {
+    SCOPED_TRACE(std::string(nameOf(variant)));
+    ConverterOptions o = options(kTeXPage, kLatexPage);
+    o.kernels = variant;
+    const Converted converted = convert(o, input);
+    ASSERT_EQ(converted.text.size(), input.size());
+    const auto first = std::mismatch(input.begin(), input.end(), converted.text.begin()).first;
+    EXPECT_EQ(first - input.begin(), input.end() - input.begin()) << "the first byte that differs";
+    EXPECT_EQ(converted.counts, CharacterCounts{.unconvertible = raw});
   }
 }
 

@@ -1,6 +1,7 @@
-// The problems -v names: each count of the kernels is made of exactly the
+// The problems -v names: each count of the conversion is made of exactly the
 // characters the finder records, on every page pair and rule; positions
-// across line ends of every kind and across the block end.
+// across line ends of every kind and across the block end, and in LaTeX
+// source.
 #include "convert/problem_finder.h"
 
 #include <gtest/gtest.h>
@@ -45,9 +46,10 @@ TEST(ProblemFinder, NamesExactlyWhatTheKernelsCount) {
   both.nearest = true;
   Converter converter;
   ASSERT_TRUE(converter.reserve());
-  // The pages the kernels convert: through a LaTeX page the finder finds nothing.
-  for (std::uint8_t from = 0; from < kKernelPageCount; ++from) {
-    for (std::uint8_t to = 0; to < kKernelPageCount; ++to) {
+  // The LaTeX reader and writer count nothing of their own: into LaTeX the
+  // characters without a command count, found by the writer itself.
+  for (std::uint8_t from = 0; from < kPageCount; ++from) {
+    for (std::uint8_t to = 0; to < kPageCount; ++to) {
       for (const LackingRule& lacking : {LackingRule{}, fill, nearest, both}) {
         SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to) + ", rule " +
                      std::to_string(lacking.nearest) + std::to_string(lacking.fill));
@@ -73,7 +75,7 @@ TEST(ProblemFinder, NamesExactlyWhatTheKernelsCount) {
         EXPECT_EQ(countOf(finder, ProblemKind::Collision), counts.collisions);
         EXPECT_EQ(countOf(finder, ProblemKind::Transliterated), counts.transliterated);
         EXPECT_EQ(countOf(finder, ProblemKind::Filled), counts.filled);
-        if (from != kUtf8Page) {
+        if (from != kUtf8Page && from != kLatexPage) {
           EXPECT_EQ(malformed, 0u);
         }
       }
@@ -109,6 +111,47 @@ TEST(ProblemFinder, PositionsAcrossLineEndsAndTheBlockEnd) {
     options.findProblems = true;
     run(converter, options, c.input);
     const ProblemRecord& record = converter.problems().record(ProblemKind::NonAlphabet);
+    EXPECT_EQ(record.first.line, c.first.line);
+    EXPECT_EQ(record.first.column, c.first.column);
+  }
+}
+
+// Read from LaTeX, a character is where its command or its own bytes begin
+// in the source, and a column is a character of the source.
+TEST(ProblemFinder, LatexPositionsAreThoseOfTheSource) {
+  struct Case {
+    std::uint8_t from;
+    std::uint8_t to;
+    ProblemKind kind;
+    TextPosition first;
+    std::string input;
+  };
+  constexpr std::uint8_t latex = kLatexPage;
+  constexpr ProblemKind lacking = ProblemKind::Unconvertible;
+  // The reader leaves the end of a full block for the next: a command across
+  // the block end is read whole, at its place.
+  const std::string padding(kBlockSize - 3, 'a');
+  const std::vector<Case> cases = {
+      {latex, kIsoLatin2Page, lacking, {2, 9}, "\\'a \\v{c}\n {\\'\\i} \\texteuro"},
+      {latex, kIsoLatin2Page, lacking, {1, 8}, "\\v c\\'i\\quotedblbase{}"},
+      {latex, kKamenickyPage, lacking, {1, 14}, "x\\emph{\\v c} \xC5\x82"},
+      {latex, kKamenickyPage, ProblemKind::Malformed, {1, 2}, "\xC3\xA1\xFF"},
+      {latex, kKamenickyPage, lacking, {1, kBlockSize}, padding + "ab\\texteuro{}"},
+      {latex, latex, lacking, {2, 6}, "\\'i\r\n\\v{c}\xE4\xB8\xAD"},
+      {kUtf8Page, latex, lacking, {2, 3}, "\xC3\xA1\n\xC5\x82 \xE4\xB8\xAD"},
+      {kKamenickyPage, latex, lacking, {2, 2}, "x\n\xA0\xB0"},
+  };
+  Converter converter;
+  ASSERT_TRUE(converter.reserve());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input.substr(0, 30));
+    ConverterOptions options;
+    options.inputPage = c.from;
+    options.outputPage = c.to;
+    options.findProblems = true;
+    run(converter, options, c.input);
+    const ProblemRecord& record = converter.problems().record(c.kind);
+    EXPECT_EQ(record.count, 1u);
     EXPECT_EQ(record.first.line, c.first.line);
     EXPECT_EQ(record.first.column, c.first.column);
   }

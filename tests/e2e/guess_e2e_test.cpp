@@ -259,5 +259,71 @@ TEST_F(GuessE2E, TheShippedArchiveIsSurveyed) {
                                kArchive + "zapis.txt: cp1250\n");
 }
 
+// Files of other kinds than prose: a word list, patterns, a program, markup.
+// Their words and letter sequences are unusual, yet each page that reads
+// their letters right is named, and -i:auto converts them with it.
+TEST_F(GuessE2E, WordListsPatternsSourcesAndMarkupAreNamedInEveryPage) {
+  struct Row {
+    const char* name;
+    std::string text;
+  };
+  const std::vector<Row> rows = {
+      {"hyphenation patterns",
+       ".a4da\n.dne4\n.ch2\n.ne1s2t\n.pře3\n.bez3\n4ž1\n1ř\nř2k\n.ží4\nú1\nš1t\nš2ť\n1č\n"
+       "č2k\n4ěř\nů1\n1ďá\n.ú3\n.vý3\n"},
+      {"dictionary with affix flags",
+       "Aakjaerová/Y\nábel/H\nčeština/ZQ\nděvčátko/SN\nříjen/H\nšťastný/YKRN\nžluťoučký/YKR\n"
+       "kůň/H\nmyš/Z\nťuhýk/H\nÚstí/Z\nčtvrť/Z\nvýše/ZQ\n"},
+      {"scheme source",
+       "(define (czech-number n)\n  (cond ((= n 2) \"dvě\")\n        ((= n 3) \"tři\")\n"
+       "        ((= n 4) \"čtyři\")\n        ((= n 5) \"pět\")\n        (t \"mnoho\")))\n"
+       ";; Výslovnost: \"ř\" jako \"rž\", \"ů\" jako \"ú\"\n"
+       "(set! czech-letters '(\"á\" \"č\" \"ď\" \"é\" \"ě\" \"í\" \"ň\" \"ř\" \"š\" \"ť\" "
+       "\"ž\"))\n"},
+      {"html",
+       "<html><head><title>Příručka</title></head><body>\n<h1>Řešení závislostí</h1>\n"
+       "<p>Tato kapitola popisuje, jak <b>aptitude</b> řeší závislosti balíčků.</p>\n"
+       "<ul><li>Příkaz <tt>aptitude install</tt> nainstaluje balíček.</li>\n"
+       "<li>Příkaz <tt>aptitude purge</tt> odstraní i jeho nastavení.</li></ul>\n</body></html>\n"},
+  };
+  for (const Row& row : rows) {
+    for (const std::string page : {"il2", "cp1250", "pc2", "kam", "utf8"}) {
+      SCOPED_TRACE(std::string(row.name) + " in " + page);
+      renewDirectory();
+      writeFile(file("in"), inPage(row.text, page));
+      const testing::ToolResult guessed = tranko({"--guess", "in"});
+      EXPECT_EQ(guessed.status, 0);
+      EXPECT_EQ(guessed.output, "in: " + page + "\n");
+      const testing::ToolResult converted = tranko({"-i:auto", "-o:utf8", "in", "out"});
+      EXPECT_EQ(converted.status, 0);
+      EXPECT_EQ(readFile(file("out")), row.text);
+    }
+  }
+}
+
+// Well-formed UTF-8 is UTF-8 however oddly its lines read: a heading in
+// capitals and a line of rare letters among ordinary sentences.
+TEST_F(GuessE2E, Utf8WithCapitalsAndRareLettersIsUtf8) {
+  const std::string text = "PRÍRUČKA PRE ČITATEĽOV A ŠTUDENTOV\n\n" + slovak() +
+                           "Ĺadová Ôsmička, Ľubica a Ŕ sú pri Äčku.\n" + czech().substr(0, 600);
+  writeFile(file("in"), text);
+  EXPECT_EQ(tranko({"--guess", "in"}).output, "in: utf8\n");
+  const testing::ToolResult converted = tranko({"-i:auto", "-o:il2", "in", "out"});
+  EXPECT_EQ(converted.status, 0);
+  EXPECT_EQ(converted.output, "Input page: utf8 (guessed)\r\n");
+}
+
+// Short TeX input in either language: the accent commands name the page.
+TEST_F(GuessE2E, ShortCzechAndSlovakTeXIsTeX) {
+  for (const std::string text :
+       {"Příliš žluťoučký kůň úpěl ďábelské ódy. Dívka šla přes řeku a čtvrť ztichla.\n",
+        "Ľudia v údolí pod Ďumbierom sú pohostinní; v lete tam často chodíme na túry.\n"}) {
+    SCOPED_TRACE(text);
+    writeFile(file("in"), inPage(text, "tex"));
+    EXPECT_EQ(tranko({"--guess", "in"}).output, "in: tex\n");
+    EXPECT_EQ(tranko({"-i:auto", "-o:utf8", "in", "-"}).output, text);
+  }
+}
+
 }  // namespace
 }  // namespace tranko

@@ -55,6 +55,10 @@ TEST_F(LatexE2E, LettersOfTheBytePagesAndTeXGoThroughLatex) {
             "\\quotedblbase{}\\v{c}\\textquotedblleft{} \\texteuro{}\n");
   EXPECT_EQ(convert("\\v{c}\\'{\\i} -- \\LaTeX\n", {"-i:latex", "-o:latex"}),
             "\\v{c}\\'{\\i} -- \\LaTeX\n");
+  // An accent over a plain i is read as over \i, and written as that.
+  EXPECT_EQ(convert("\\'i {\\^i} \\\"{i}\n", {"-i:latex", "-o:latex"}),
+            "\\'{\\i} \\^{\\i} \\\"{\\i}\n");
+  EXPECT_EQ(convert("B\\'ila\n", {"-i:latex", "-o3"}), "B\xEDla\n");
   // A byte order mark heads LaTeX source in UTF-8 as it heads UTF-8.
   EXPECT_EQ(convert("\xEF\xBB\xBF\\v{c}\n", {"-i:latex", "-o3"}), "\xE8\n");
   EXPECT_EQ(convert("\xEF\xBB\xBF\\v{c}\n", {"-i:latex", "-o:utf8"}), utf8(u8"\uFEFFč\n"));
@@ -67,12 +71,26 @@ TEST_F(LatexE2E, CharactersWithoutACommandAreOnesThePageLacks) {
   EXPECT_EQ(convert(input, {"-i:utf8", "-o:latex", "-t"}, 5), "\\v{c}?\n");
   EXPECT_EQ(convert(input, {"-i:utf8", "-o:latex", "--fill=[]"}, 5), "\\v{c}[]\n");
   EXPECT_EQ(convert(utf8(u8"ł„\n"), {"-i:latex", "-o:il2", "-t"}, 5), "\xB3,,\n");
-  // A byte with no character is counted once and written as it is.
-  writeFile(file("in"), "a\x81\n");
-  const testing::ToolResult raw = tranko({"-i:cp1250", "-o:latex", "in", "out"});
-  EXPECT_EQ(raw.status, 6);
-  EXPECT_NE(raw.output.find("ERROR !! 1 input character(s)"), std::string::npos) << raw.output;
-  EXPECT_EQ(readFile(file("TRANKO.#$-")), "a\x81\n");
+  // A byte with no character is counted once and written as it is; two such
+  // bytes side by side are two, though they would make a UTF-8 character.
+  struct Raw {
+    std::string page;
+    std::string input;  // also the result
+    int count;
+  };
+  const std::vector<Raw> raws = {{"-i:cp1250", "a\x81\n", 1},
+                                 {"-i:koi8", "\xDC\xAC\n", 2},
+                                 {"-i0", "\\v{c}\xC3\xA9 \xE8\xFF\n", 4}};
+  for (const Raw& r : raws) {
+    SCOPED_TRACE(r.page);
+    writeFile(file("in"), r.input);
+    const testing::ToolResult result = tranko({r.page, "-o:latex", "in", "out"});
+    EXPECT_EQ(result.status, 6);
+    EXPECT_NE(result.output.find("ERROR !! " + std::to_string(r.count) + " input character(s)"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(readFile(file("TRANKO.#$-")), r.input);
+  }
 }
 
 // pdfLaTeX with T1 fonts typesets the output, and the text taken back from

@@ -1,9 +1,12 @@
 // -v through the built program: a line for every kind of problem after the
 // run's own lines, positions across line ends and the block end, and
-// everything else as it is without -v.
+// everything else as it is without -v; in an archive run the lines of each
+// file after its own, and the same in its report record.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -22,6 +25,9 @@ using testing::readFile;
 using testing::writeFile;
 
 using VerboseE2E = testing::ToolTest;
+
+// LaTeX source with commands of the letters and of characters il2 lacks.
+const std::string kLatexSource = utf8(u8"x \\'i\r\n  \\quotedblbase{}y\\texteuro{} \\'{i}中\n");
 
 TEST_F(VerboseE2E, ALineForEveryKindAfterTheRunsOwnLines) {
   struct Case {
@@ -59,6 +65,8 @@ TEST_F(VerboseE2E, ALineForEveryKindAfterTheRunsOwnLines) {
        "Lacking in the output page: byte 0xE8; first at line 2, column 5\r\n"},
       {"-i:tex -o:utf8", std::string(kPreamble) + "x\xE8",
        "Lacking in the output page: byte 0xE8; first at line " + preambleLines + ", column 2\r\n"},
+      {"-i:tex -o:latex", "\\v c\xC3\xA9\n",
+       "Lacking in the output page: byte 0xC3, byte 0xA9; first at line 1, column 5\r\n"},
       // A byte order mark is no character.
       {"-i:utf8 -o:il2", "\xEF\xBB\xBFx\xE2\x80\x93\n",
        "Lacking in the output page: \xE2\x80\x93 U+2013; first at line 1, column 2\r\n"},
@@ -70,6 +78,18 @@ TEST_F(VerboseE2E, ALineForEveryKindAfterTheRunsOwnLines) {
       {"-i:utf8 -o:kam", padding + utf8(u8"ab…"),
        "Lacking in the output page: \xE2\x80\xA6 U+2026; first at line 1, column 60000\r\n"},
       {"-i:il2 -o:cp1250", "\xE8\n", ""},
+      // From LaTeX a character is at its command in the source; into LaTeX
+      // a character without a command is one the page lacks.
+      {"-i:latex -o:il2", kLatexSource,
+       utf8(u8"Lacking in the output page: „ U+201E, € U+20AC, 中 U+4E2D; first at line 2, "
+            u8"column 3\r\n")},
+      {"-i:latex -o:latex -t", kLatexSource,
+       utf8(u8"Written as the nearest the page has: 中 U+4E2D; first at line 2, column 36\r\n")},
+      {"-i:utf8 -o:latex", utf8(u8"Ø\n„中\xFF"),
+       utf8(u8"Lacking in the output page: 中 U+4E2D; first at line 2, column 2\r\n"
+            u8"Malformed UTF-8: byte 0xFF; first at line 2, column 3\r\n")},
+      {"-i:kam -o:latex", "x\n\xA0\xB0",
+       utf8(u8"Lacking in the output page: ░ byte 0xB0; first at line 2, column 2\r\n")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args + " " + c.input.substr(0, 20));
@@ -94,6 +114,74 @@ TEST_F(VerboseE2E, AfterTheLinesOfAResultKeptAside) {
       "Lacking in the output page: \xE2\x80\x9E U+201E; first at line 3, column 3\r\n"))
       << result.output;
   EXPECT_FALSE(std::filesystem::exists(file("out")));
+}
+
+// Each file with counts has its line, an unchanged one too, and its problem
+// lines after it; the report's lists say the same, as Python's json reads them.
+TEST_F(VerboseE2E, InAnArchiveRunEachFilesLinesFollowIt) {
+  struct Run {
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string lines;   // after the summary
+    std::string parsed;  // the report as the script below prints it
+  };
+  const std::vector<Run> runs = {
+      {{"-i:kam", "-o:latex"},
+       {{"a.txt", "\x87\xA0p\n"}, {"b.txt", "x\n\xA0\xB0\xB1\n"}, {"c.txt", "plain\n"}},
+       utf8(u8"tree/b.txt: failed: 2 character(s) the output page cannot hold; left as it was\r\n"
+            u8"  Lacking in the output page: ░ byte 0xB0, ▒ byte 0xB1; first at line 2, column "
+            u8"2\r\n"),
+       "tree/a.txt converted\n"
+       "tree/b.txt failed unconvertible 2 2:2 176/9617 177/9618\n"
+       "tree/c.txt unchanged\n"},
+      {{"-i:latex", "-o:utf8", "-j2"},
+       {{"a.tex", "\\'i\n"}, {"b.tex", "ok\n\xFF\n"}, {"c.tex", "\\v c\xFF\n"}},
+       "tree/b.tex: unchanged: 1 non-alphabet character(s) passed through unchanged\r\n"
+       "  Malformed UTF-8: byte 0xFF; first at line 2, column 1\r\n"
+       "tree/c.tex: converted: 1 non-alphabet character(s) passed through unchanged\r\n"
+       "  Malformed UTF-8: byte 0xFF; first at line 1, column 5\r\n",
+       "tree/a.tex converted\n"
+       "tree/b.tex unchanged malformed 1 2:1 255/\n"
+       "tree/c.tex converted malformed 1 1:5 255/\n"},
+  };
+  // Each record's problems in a line: kind, count, line:column and each
+  // character as byte/code point; the text of a code point is checked.
+  const std::string script =
+      "import json, sys\n"
+      "for line in open(sys.argv[1], encoding='utf-8'):\n"
+      "    record = json.loads(line)\n"
+      "    words = [record['path'], record['outcome']]\n"
+      "    for problem in record['problems']:\n"
+      "        words += [problem['kind'], str(problem['count']),\n"
+      "                  '%d:%d' % (problem['line'], problem['column'])]\n"
+      "        for c in problem['characters']:\n"
+      "            if 'code_point' in c: assert c['text'] == chr(c['code_point'])\n"
+      "            words.append('%s/%s' % (c.get('byte', ''), c.get('code_point', '')))\n"
+      "        assert problem['more'] is False\n"
+      "    print(' '.join(words))\n";
+  const bool python = ::access("/usr/bin/python3", X_OK) == 0;
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.args.front());
+    renewDirectory();
+    std::filesystem::create_directory(file("tree"));
+    for (const auto& [name, text] : run.files) writeFile(file("tree/" + name), text);
+    std::vector<std::string> args = run.args;
+    args.insert(args.end(), {"--output-dir=out", "-r", "tree", "--report=report.jsonl"});
+    const testing::ToolResult plain = tranko(args);
+    EXPECT_EQ(readFile(file("report.jsonl")).find("\"problems\""), std::string::npos);
+    args.insert(args.begin(), "-v");
+    const testing::ToolResult verbose = tranko(args);
+    EXPECT_EQ(verbose.status, plain.status);
+    const std::string summary = plain.output.substr(0, plain.output.find("\r\n") + 2);
+    EXPECT_EQ(verbose.output, summary + run.lines);
+    if (!python) continue;
+    writeFile(file("parse.py"), script);
+    const std::string command =
+        "cd '" + directory() + "' && /usr/bin/python3 parse.py report.jsonl > parsed.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(file("report.jsonl"));
+    EXPECT_EQ(readFile(file("parsed.txt")), run.parsed) << readFile(file("report.jsonl"));
+  }
+  if (!python) GTEST_SKIP() << "/usr/bin/python3 is missing: the report was not parsed";
 }
 
 }  // namespace

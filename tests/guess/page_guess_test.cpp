@@ -122,6 +122,59 @@ TEST(GuessPage, ShortTextsThatOneLetterTellsApart) {
   }
 }
 
+// What the characters above ASCII tell, whatever the words: well-formed
+// UTF-8 is UTF-8 in any language, a list of odd words in a page that reads
+// its letters right is named, and a table drawn with boxes, which every page
+// reads as no text (or as one letter over and over), names none.
+TEST(GuessPage, TheCharactersAboveAsciiDecide) {
+  std::string patterns;  // hyphenation patterns in ISO 8859-2, digits between letters
+  for (const char* line : {".a4da", ".dne4",
+                           ".p\xF8"
+                           "e3",
+                           "4\xBE"
+                           "1",
+                           "1\xF8",
+                           "\xF8"
+                           "2k",
+                           ".\xBE\xED"
+                           "4",
+                           "\xFA"
+                           "1",
+                           "\xB9"
+                           "1t",
+                           "\xB9"
+                           "2\xBB",
+                           "1\xE8",
+                           "\xE8"
+                           "2k",
+                           "4\xEC\xF8",
+                           "\xF9"
+                           "1",
+                           "1\xEF\xE1",
+                           ".v\xFD"
+                           "3"}) {
+    for (int i = 0; i < 3; ++i) patterns += std::string(line) + "\n";
+  }
+  std::string box = "\xC9" + std::string(30, '\xCD') + "\xBB\n";
+  for (const char* row : {"Name", "Value", "Total", "Count"})
+    box += "\xBA " + std::string(row) + std::string(28 - std::string(row).size(), ' ') + " \xBA\n";
+  box += "\xC8" + std::string(30, '\xCD') + "\xBC\n";
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84.\n",
+       "utf8"},
+      {"\xC3\x9C"
+       "ber die Br\xC3\xBC"
+       "cke, sch\xC3\xB6n.\n",
+       "utf8"},
+      {patterns, "il2"},
+      {box, "unknown"},
+  };
+  for (const auto& [text, name] : rows) {
+    SCOPED_TRACE(text.substr(0, 40));
+    EXPECT_EQ(guessName(guessPage(spanOf(text), true)), name);
+  }
+}
+
 // Czech text that quotes a Slovak paragraph reads plausibly in neither
 // language alone, but line by line in each: ISO 8859-2, not unknown.
 TEST(GuessPage, CzechAndSlovakInOneText) {

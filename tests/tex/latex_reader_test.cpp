@@ -33,6 +33,9 @@ TEST(LatexReaderTest, ReadsTheFormsPeopleWrite) {
       {"\\v c \\v{c}\\v{C} {\\v z}", utf8(u8"č čČ ž")},
       {"\\r{u} \\r u \\r{U}", utf8(u8"ů ů Ů")},
       {"\\'\\i, \\'{\\i}, {\\'\\i}, \\\"{\\i}", utf8(u8"í, í, í, ï")},
+      // T1 reads these four accents over a plain i as over \i; no other accent.
+      {"\\'i \\'{i} {\\'i} \\' i \\\"i \\^i \\`i \\`{i}", utf8(u8"í í í í ï î ì ì")},
+      {"\\v i \\H{i} \\'{ij} \\'in", utf8(u8"\\v i \\H{i} \\'{ij} ín")},
       {"\\ss, \\ss{}, {\\ss}, \\ss{}e, \\ss e", utf8(u8"ß, ß, ß, ße, ße")},  // TeX eats the space
       {"\\l{} \\L{} \\l, \\o{}\\O{} \\ae{}\\AE{}", utf8(u8"ł Ł ł, øØ æÆ")},
       {"\\H{o} \\H o \\k{a} \\c{c} \\`a \\~n \\aa{} \\AA", utf8(u8"ő ő ą ç à ñ å Å")},
@@ -58,6 +61,22 @@ TEST(LatexReaderTest, ReadsEveryCommandOfTheTable) {
     EXPECT_EQ(read(std::string(entry.command) + "x"), std::string(character.view()) + "x")
         << entry.command;
   }
+}
+
+// Each byte read names the byte of the source it came from: its own, or the
+// first of the command it was read from.
+TEST(LatexReaderTest, SourcesNameWhereEachByteCameFrom) {
+  const std::string latex = utf8(u8"a\\'ib{\\v c}č\\emph{x}");
+  std::vector<std::uint8_t> out(latex.size());
+  std::vector<std::uint32_t> sources(latex.size());
+  const LatexRead result =
+      readLatex({reinterpret_cast<const std::uint8_t*>(latex.data()), latex.size()}, 0, false,
+                out.data(), sources.data());
+  EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(result.produced)),
+            read(latex));
+  sources.resize(result.produced);
+  EXPECT_EQ(sources,
+            (std::vector<std::uint32_t>{0, 1, 1, 4, 5, 5, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
 }
 
 // Wherever the input ends while more follows, the reader leaves enough for

@@ -157,6 +157,79 @@ test(`translit, fill and eol convert as the program's -t, --fill and --eol (star
   assert.throws(() => tranko.convert(new Uint8Array(), 'utf8', 'il2', { fill: '\u0161' }), /fill/);
 });
 
+// The headings of the program's -v lines, by the module's kind.
+const KIND_HEADINGS = {
+  nonAlphabet: 'Non-alphabet characters',
+  transliterated: 'Written as the nearest the page has',
+  filled: 'Written as the fill text',
+  collisions: 'Looking like letters of the output page',
+  unconvertible: 'Lacking in the output page',
+  malformed: 'Malformed UTF-8',
+};
+const PROBLEM_LINE = /^(.*?): (.*); first at line (\d+), column (\d+)$/;
+// A named character as the program writes it, the character shown before
+// its code or not: only the code is compared.
+const CODE = /(U\+[0-9A-F]{4,6}|byte 0x[0-9A-F]{2}|\.\.\.)(?=, |$)/g;
+
+function programProblems(messages) {
+  return messages.map((line) => line.match(PROBLEM_LINE)).filter(Boolean)
+    .map(([, heading, names, line, column]) => `${heading}: ${names.match(CODE).join(', ')}; ${line}:${column}`);
+}
+
+function moduleProblems(problems) {
+  return problems.map(({ kind, characters, more, line, column }) =>
+    `${KIND_HEADINGS[kind]}: ${[...characters.map(({ code }) => code), ...(more ? ['...'] : [])].join(', ')}; ${line}:${column}`);
+}
+
+test(`verbose names the characters of each kind and where the first is, as the program's -v (start value ${start})`, async () => {
+  const next = generator(start + 2);
+  // Lacking characters, line ends of every kind, malformed UTF-8 and high
+  // bytes, once within a block and once across blocks.
+  const texts = [3000, 140000].map((size) => {
+    const bytes = randomText(next, size);
+    for (let i = 0; i < size / 40; ++i) bytes.set(LACKING[next(LACKING.length)], next(size - 8));
+    return bytes;
+  });
+  const sets = [{ verbose: true }, { verbose: true, translit: true }, { verbose: true, fill: '*' },
+    { verbose: true, ascii: true, eol: 'crlf' }];
+  const cases = [];
+  texts.forEach((bytes, t) => {
+    for (const [from, to] of [['utf8', 'il2'], ['utf8', 'kam'], ['utf8', 'tex'], ['utf8', 'koi8'],
+      ['il2', 'kam'], ['kam', 'utf8'], ['tex', 'cp1250'], ['cp1250', 'macce'], ['utf8', 'latex'],
+      ['latex', 'il2'], ['auto', 'pc2']]) {
+      for (const options of sets) cases.push({ name: `text ${t}`, bytes, from, to, options });
+    }
+  });
+  const programs = await programConvertAll(cases);
+  const found = [];
+  cases.forEach(({ name, bytes, from, to, options }, i) => {
+    const mine = tranko.convert(bytes, from, to, options);
+    const what = describe(name, from, to, options);
+    if (mine.status !== programs[i].status || Buffer.compare(mine.bytes, programs[i].bytes) !== 0) {
+      found.push(`${what}: the output differs from the program's`);
+    }
+    const [have, want] = [moduleProblems(mine.problems), programProblems(programs[i].messages)];
+    if (have.join('\n') !== want.join('\n')) found.push(`${what}:\n  ${have.join('\n  ')}\nprogram:\n  ${want.join('\n  ')}`);
+  });
+  assert.deepEqual(found, []);
+  // The cases name characters of every kind, more than five of some.
+  const kinds = new Set(cases.flatMap((c) => tranko.convert(c.bytes, c.from, c.to, c.options).problems)
+    .flatMap(({ kind, more }) => (more ? [kind, `${kind}+`] : [kind])));
+  for (const kind of [...Object.keys(KIND_HEADINGS), 'unconvertible+']) assert.ok(kinds.has(kind), kind);
+
+  // One of each, checked by hand: the euro sign lacking in ISO 8859-2 after
+  // a CR LF, a byte of Kamenicky, a malformed byte; none without verbose.
+  const euro = tranko.convert(new TextEncoder().encode('ab\r\ncd € x\n'), 'utf8', 'il2', { verbose: true });
+  assert.deepEqual(euro.problems, [{ kind: 'unconvertible', count: 1, line: 2, column: 4, more: false,
+    characters: [{ codePoint: 0x20ac, byte: null, code: 'U+20AC' }] }]);
+  const kam = tranko.convert(new Uint8Array([0x61, 0x0a, 0x0a, 0x20, 0xb0, 0xb0]), 'kam', 'il2', { verbose: true });
+  assert.deepEqual(kam.problems.map(({ kind, line, column, characters }) => [kind, line, column, characters.map(({ code }) => code)]),
+    [['nonAlphabet', 3, 2, ['byte 0xB0']]]);
+  const malformed = tranko.convert(new Uint8Array([0x61, 0xff]), 'utf8', 'il2', { verbose: true });
+  assert.deepEqual(malformed.problems.find(({ kind }) => kind === 'malformed').characters, [{ codePoint: null, byte: 0xff, code: 'byte 0xFF' }]);
+  assert.deepEqual(tranko.convert(new Uint8Array([0x61, 0xff]), 'utf8', 'il2').problems, []);
+});
+
 test(`guess names what the program's --guess names (start value ${start})`, async () => {
   const next = generator(start + 1);
   const inputs = [

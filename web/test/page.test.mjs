@@ -1,7 +1,8 @@
 // The page in Debian's Chromium, headless: two files in, their guessed pages
 // and previews, another output page, one result and the zip downloaded and
-// checked byte for byte, the languages, labels and a phone's width, and no
-// request beyond the local server. Leaves a screenshot for the README.
+// checked byte for byte, the languages, labels and a phone's width, no
+// request beyond the local server, and no error in the console or against the
+// Content-Security-Policy. Leaves a screenshot for the README.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -55,20 +56,40 @@ after(async () => {
   if (downloads) rmSync(downloads, { recursive: true, force: true });
 });
 
-// A page whose browser prefers Czech, with every request it makes noted.
+// A page whose browser prefers Czech, with every request it makes noted, and
+// every error it meets: an exception, an error or warning in the console, a
+// violation of its Content-Security-Policy (reported even when nothing is
+// logged).
 async function openPage(viewport = { width: 1000, height: 1000 }) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   await page.evaluateOnNewDocument(() => {
     Object.defineProperty(navigator, 'languages', { get: () => ['cs-CZ', 'cs', 'en'] });
+    // A language chosen on an earlier page is forgotten.
+    localStorage.clear();
   });
   const requests = [];
   page.on('request', (request) => requests.push(request.url()));
   const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
+  const note = (error) => errors.push(error.length > 300 ? `${error.slice(0, 300)}…` : error);
+  page.on('pageerror', (error) => note(`exception: ${error.message}`));
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warn') note(`console ${message.type()}: ${message.text()}`);
+  });
+  await page.exposeFunction('reportViolation', (text) => note(`CSP violation: ${text}`));
+  await page.evaluateOnNewDocument(() => {
+    document.addEventListener('securitypolicyviolation', (event) =>
+      window.reportViolation(`${event.effectiveDirective} refused ${event.blockedURI}`));
+  });
   await page.goto(`${origin}/`);
   await page.waitForSelector('body[data-ready=yes]');
   return { page, requests, errors };
+}
+
+// The errors of a page so far, after a moment for late reports to arrive.
+async function errorsOf({ page, errors }) {
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 100)));
+  return [...errors];
 }
 
 // Waits until every result is converted to the output page, and reads them.
@@ -104,7 +125,8 @@ async function downloaded(name) {
 const firstLines = (bytes) => new TextDecoder().decode(bytes).split('\n').slice(0, 12).join('\n');
 
 test('two letters in, guessed, previewed, converted to another page, downloaded alone and as a zip; nothing leaves the machine', async () => {
-  const { page, requests, errors } = await openPage();
+  const opened = await openPage();
+  const { page, requests } = opened;
   assert.equal(await page.$eval('html', (html) => html.lang), 'cs');
   await page.click('#language');
   assert.equal(await page.$eval('html', (html) => html.lang), 'en');
@@ -145,17 +167,20 @@ with zipfile.ZipFile(sys.argv[1]) as z:
   assert.deepEqual(listing.map(([name]) => name), ['dopis.txt', 'zapis.txt']);
   listing.forEach(([, content], i) => assert.deepEqual(new Uint8Array(Buffer.from(content, 'base64')), expected[i]));
 
-  // The page's Content-Security-Policy stops a connection of its own.
+  // Nothing went wrong up to here; then the page's Content-Security-Policy
+  // stops a connection of its own, and the test sees that it is reported.
+  assert.deepEqual(await errorsOf(opened), []);
   assert.equal(await page.evaluate(() => fetch('/probe').then(() => 'sent', () => 'blocked')), 'blocked');
   assert.deepEqual(requests.filter((url) => !url.startsWith(`${origin}/`) && !/^(blob|data):/.test(url)), []);
   assert.ok(!served.includes('/probe'));
-  assert.deepEqual(errors, []);
+  assert.ok((await errorsOf(opened)).some((error) => /^CSP violation: connect-src refused .*\/probe$/.test(error)));
   await page.close();
 });
 
-test('pasted text and its warning, labels on every control, the keyboard, and a phone without sideways scrolling', async () => {
-  const { page } = await openPage({ width: 360, height: 740, isMobile: true, hasTouch: true });
-  const pasted = 'Příliš žluťoučký kůň úpěl ďábelské ódy za 5 €.';
+test('pasted text and its warning with the characters and where, the fill and line-end controls, labels on every control, the keyboard, and a phone without sideways scrolling', async () => {
+  const opened = await openPage({ width: 360, height: 740, isMobile: true, hasTouch: true });
+  const { page } = opened;
+  const pasted = 'Příliš žluťoučký kůň\núpěl ďábelské ódy za 5 € – nebo 6 €.';
   await page.type('#paste', pasted);
   await page.focus('#add-paste');
   await page.keyboard.press('Enter');
@@ -168,7 +193,40 @@ test('pasted text and its warning, labels on every control, the keyboard, and a 
   const warning = await page.$eval('.result .status', (status) => [status.className, status.textContent]);
   assert.equal(await page.$eval('.result', (element) => element.dataset.status), '6');
   assert.match(warning[0], /warning/);
-  assert.match(warning[1], /^1 /);
+  assert.match(warning[1], /^3 /);
+  // Under it the characters, each shown and by its code, and where the first
+  // is: the euro sign on the second line, the 24th character.
+  const problems = () => page.$$eval('.result .problems li', (entries) => entries.map((entry) => [
+    entry.dataset.kind,
+    [...entry.querySelectorAll('.character')].map((named) => named.textContent),
+    entry.querySelector('.where').textContent,
+  ]));
+  assert.deepEqual(await problems(), [['unconvertible', ['€ U+20AC', '– U+2013'], '; poprvé na řádku 2, ve sloupci 24']]);
+
+  // A fill text and CR LF line ends: the result is what the module writes
+  // with the same options, and the warning names the filled characters.
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.click('#fill');
+  await page.$eval('#fill-text', (input) => { input.value = ''; });
+  await page.type('#fill-text', '<?>');
+  await page.select('#eol', 'crlf');
+  await page.waitForSelector('.result[data-state=done][data-eol=crlf]');
+  assert.deepEqual(await problems(), [['filled', ['€ U+20AC', '– U+2013'], '; poprvé na řádku 2, ve sloupci 24']]);
+  await page.click('.result .download');
+  const written = tranko.convert(new TextEncoder().encode(pasted), 'utf8', 'il2', { fill: '<?>', eol: 'crlf' });
+  assert.deepEqual(await downloaded('vlozeny-text-1.txt'), written.bytes);
+  assert.match(new TextDecoder('iso-8859-2').decode(written.bytes), /kůň\r\núpěl .* 5 <\?> <\?> nebo 6 <\?>\.$/);
+  // A fill text the converter does not take is marked, and gives no result
+  // until it is put right.
+  await page.type('#fill-text', 'š');
+  assert.equal(await page.$eval('#fill-text', (input) => input.getAttribute('aria-invalid')), 'true');
+  await page.waitForSelector('.result[data-state=failed]');
+  assert.match(await page.$eval('.result .status', (status) => status.textContent), /nejvýš 12 znaků ASCII/);
+  assert.ok(await page.$eval('.result .download', (link) => link.hidden));
+  await page.keyboard.press('Backspace');
+  await page.waitForSelector('.result[data-state=done][data-eol=crlf]');
+  assert.equal(await page.$eval('#fill-text', (input) => input.getAttribute('aria-invalid')), 'false');
 
   const unlabelled = await page.$$eval('input, select, textarea, button, a.button', (controls) =>
     controls
@@ -186,6 +244,7 @@ test('pasted text and its warning, labels on every control, the keyboard, and a 
   for (const id of ['files', 'paste', 'add-paste', 'output-page', 'upper', 'download button']) assert.ok(reached.has(id), `${id} not reached`);
 
   assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
+  assert.deepEqual(await errorsOf(opened), []);
   await page.close();
 });
 
@@ -193,7 +252,8 @@ test('a 50 MB file converts in the page in a few seconds', async (t) => {
   const letter = readFileSync(letters[0]);
   const big = path.join(downloads, 'big.txt');
   writeFileSync(big, Buffer.concat(Array(Math.ceil(50e6 / letter.length)).fill(letter)).subarray(0, 50e6));
-  const { page } = await openPage();
+  const opened = await openPage();
+  const { page } = opened;
   const input = await page.$('#files');
   const started = performance.now();
   await input.uploadFile(big);
@@ -204,5 +264,6 @@ test('a 50 MB file converts in the page in a few seconds', async (t) => {
   assert.equal(await page.$eval('.result', (element) => element.dataset.status), '0');
   // The goal is 2 seconds; the bound leaves room for a loaded machine.
   assert.ok(seconds < 10, `${seconds} s`);
+  assert.deepEqual(await errorsOf(opened), []);
   await page.close();
 });

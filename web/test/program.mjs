@@ -14,7 +14,7 @@ if (!existsSync(programPath)) {
   throw new Error(`${programPath} is missing: build the release preset first`);
 }
 
-const OPTION_LETTERS = { upper: '-u', lower: '-l', ascii: '-a', noPreamble: '-n', bom: '-b', translit: '-t' };
+const OPTION_LETTERS = { upper: '-u', lower: '-l', ascii: '-a', noPreamble: '-n', bom: '-b', translit: '-t', verbose: '-v' };
 
 function run(args, input) {
   return new Promise((resolve, reject) => {
@@ -32,7 +32,8 @@ function run(args, input) {
 }
 
 // The program's output and exit status for each case { bytes, from, to,
-// options }, as `tranko -i -o - < in > out`. The runs go through a few shell
+// options }, as `tranko -i -o - < in > out`, and with options.verbose the
+// lines it writes to standard error. The runs go through a few shell
 // scripts in a scratch directory, since starting a shell per run from Node
 // costs far more than the run.
 export async function programConvertAll(cases) {
@@ -46,20 +47,25 @@ export async function programConvertAll(cases) {
       }
       const letters = Object.keys(options).filter((name) => options[name] !== false).map((name) =>
         name === 'eol' ? `--eol=${options.eol}` : name === 'fill' ? `'--fill=${options.fill}'` : OPTION_LETTERS[name]);
-      return `"$T" -i:${from} -o:${to} ${letters.join(' ')} - < ${inputs.get(bytes)} > out${i} 2>/dev/null; echo $? > status${i}`;
+      const messages = options.verbose ? `err${i}` : '/dev/null';
+      return `"$T" -i:${from} -o:${to} ${letters.join(' ')} - < ${inputs.get(bytes)} > out${i} 2>${messages}; echo $? > status${i}`;
     });
     const workers = Math.min(availableParallelism(), 16);
     await Promise.all(Array.from({ length: workers }, (_, w) => {
-      const script = lines.filter((_, i) => i % workers === w).join('\n');
+      // A file, since one argument may not exceed 128 KiB and a script of
+      // thousands of runs does.
+      const script = `script${w}`;
+      writeFileSync(path.join(scratch, script), `${lines.filter((_, i) => i % workers === w).join('\n')}\n`);
       return new Promise((resolve, reject) => {
-        const shell = spawn('sh', ['-c', script], { cwd: scratch, env: { ...process.env, T: programPath }, stdio: 'inherit' });
+        const shell = spawn('sh', [script], { cwd: scratch, env: { ...process.env, T: programPath }, stdio: 'inherit' });
         shell.on('error', reject);
         shell.on('close', (status) => (status === 0 ? resolve() : reject(new Error(`the runs' script stopped with ${status}`))));
       });
     }));
-    return cases.map((_, i) => ({
+    return cases.map(({ options }, i) => ({
       status: Number(readFileSync(path.join(scratch, `status${i}`), 'utf8')),
       bytes: new Uint8Array(readFileSync(path.join(scratch, `out${i}`))),
+      messages: options.verbose ? readFileSync(path.join(scratch, `err${i}`), 'utf8').split('\r\n') : null,
     }));
   } finally {
     rmSync(scratch, { recursive: true, force: true });
