@@ -18,15 +18,28 @@ struct LineEndState {
   bool afterCarriageReturn = false;
 };
 
-// Whether the piece comes out of convertLineEnds as it is. Leaves the state
-// alone. Every variant gives the same answer.
-bool keepsLineEnds(std::span<const std::uint8_t> text, LineEnd target, LineEndState state,
-                   KernelVariant variant = KernelVariant::Portable);
-
 // Writes the piece into `out` (room for twice its bytes) with every line end
 // of the target kind; gives the bytes written.
 std::size_t convertLineEnds(std::span<const std::uint8_t> text, std::uint8_t* out, LineEnd target,
                             LineEndState& state);
+
+// Whether the piece comes out of writeLineEnds as it is. Leaves the state
+// alone. Every variant gives the same answer.
+bool keepsLineEnds(std::span<const std::uint8_t> text, LineEnd target, LineEndState state,
+                   KernelVariant variant = KernelVariant::Portable);
+
+struct LineEndsWritten {
+  std::size_t consumed = 0;  // bytes of the piece taken
+  std::size_t produced = 0;  // bytes written
+};
+
+// Writes as much of the piece as fits in the `capacity` bytes at `out` (at
+// least 2), with every line end of the target kind, and gives how much that
+// was; the rest is for the next call. The bytes for any split of a text are
+// those of convertLineEnds on the whole, and every variant gives the same.
+LineEndsWritten writeLineEnds(std::span<const std::uint8_t> text, std::uint8_t* out,
+                              std::size_t capacity, LineEnd target, LineEndState& state,
+                              KernelVariant variant = KernelVariant::Portable);
 
 // The state after a piece, whichever way it was written.
 inline LineEndState stateAfter(std::span<const std::uint8_t> text, LineEndState state) {

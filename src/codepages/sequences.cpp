@@ -77,12 +77,11 @@ SequencesWritten writeSequences(const SequenceTable& table, std::span<const std:
     case KernelVariant::Portable:
       break;
 #if defined(__x86_64__)
-    // Finding the keys that are not plain ASCII is the one part that vectors
-    // speed up, and sixteen bytes at a time do it as well as thirty-two:
-    // AVX2 takes the SSE2 writer.
     case KernelVariant::Sse2:
-    case KernelVariant::Avx2:
       return sequences::writeSse2(table, keys, out.data(), flushAt);
+    // AVX2 writes keys of two bytes (letters in UTF-8) thirty-two at a time.
+    case KernelVariant::Avx2:
+      return sequences::writeAvx2(table, keys, out.data(), flushAt);
 #else
     default:
       break;

@@ -27,6 +27,9 @@ SequencesWritten writePortable(const SequenceTable& table, std::span<const std::
 #if defined(__x86_64__)
 SequencesWritten writeSse2(const SequenceTable& table, std::span<const std::uint8_t> keys,
                            std::uint8_t* out, std::size_t flushAt);
+// Only on a processor with AVX2.
+SequencesWritten writeAvx2(const SequenceTable& table, std::span<const std::uint8_t> keys,
+                           std::uint8_t* out, std::size_t flushAt);
 #endif
 
 }  // namespace tranko::sequences

@@ -29,8 +29,15 @@ inline constexpr std::size_t kBufferSize = kBlockSize + kLongestTeXSequence + 1;
 // A replacement of a character the page lacks is no longer than a TeX sequence.
 static_assert(kLongestReplacement <= kLongestTeXSequence);
 
-// Line ends written as CR LF make at most twice the bytes.
-inline constexpr std::size_t kLineEndBufferSize = 2 * kBufferSize;
+// Output whose line ends are still to be changed holds what a block makes.
+inline constexpr std::size_t kLineEndBufferSize = kBufferSize;
+
+// Where the page leaves the writes free (UTF-8, LaTeX), output is gathered
+// and written once at least a block waits: one write a block, not the two
+// that a block whose output grows past the threshold would make.
+inline constexpr std::size_t kGatheredWrite = kBlockSize;
+// Less than a block gathered, with room for the next piece of output.
+inline constexpr std::size_t kGatheredBufferSize = kGatheredWrite - 1 + kBufferSize;
 
 // The TeX writer copies a whole 16-byte entry after the threshold.
 static_assert(kFlushThreshold + sizeof(Sequence) <= kBufferSize);

@@ -42,6 +42,7 @@ void Converter::start(const ConverterOptions& options) {
   position_ = 0;
   counts_ = {};
   lineEndState_ = {};
+  lineEndsChange_ = false;
   guess_ = {};
   stage_ = Stage::Guess;
   if (options_.inputPage != kAutoPage) {
@@ -123,31 +124,39 @@ Progress Converter::put(Sink sink, const std::uint8_t* out, std::size_t count) {
 }
 
 Progress Converter::putLineEnds(Sink sink, std::span<const std::uint8_t> bytes) {
-  // Text whose line ends are the wanted ones already goes as it is.
-  if (keepsLineEnds(bytes, options_.lineEnd, lineEndState_, options_.kernels)) {
-    lineEndState_ = stateAfter(bytes, lineEndState_);
-    return sink.call(sink.context, bytes.data(), bytes.size()) == 0 ? Progress::Going
-                                                                    : Progress::Stopped;
-  }
-  const std::size_t count =
-      convertLineEnds(bytes, lineEnds_.get(), options_.lineEnd, lineEndState_);
-  for (std::size_t done = 0; done < count; done += kBlockSize) {
-    const std::size_t length = std::min(count - done, kBlockSize);
-    const std::uint8_t* piece = lineEnds_.get() + done;
-    // A sink that hands out its buffers takes the output in them.
-    if (sink.room != nullptr) {
-      std::uint8_t* into = sink.room(sink.context);
-      if (into == nullptr) return Progress::Stopped;
-      std::memcpy(into, piece, length);
-      piece = into;
+  if (bytes.data() != lineEnds_.get()) {
+    // Text whose line ends are the wanted ones already goes as it is.
+    if (keepsLineEnds(bytes, options_.lineEnd, lineEndState_, options_.kernels)) {
+      lineEndState_ = stateAfter(bytes, lineEndState_);
+      lineEndsChange_ = false;
+      return sink.call(sink.context, bytes.data(), bytes.size()) == 0 ? Progress::Going
+                                                                      : Progress::Stopped;
     }
-    if (sink.call(sink.context, piece, length) != 0) return Progress::Stopped;
+    // The rest moves out of the room it is to be written into.
+    std::memcpy(lineEnds_.get(), bytes.data(), bytes.size());
+    bytes = {lineEnds_.get(), bytes.size()};
   }
+  std::size_t grown = 0;  // or shrunk: whether any line end changed
+  while (!bytes.empty()) {
+    std::uint8_t* out = room(sink);
+    if (out == nullptr) return Progress::Stopped;
+    const LineEndsWritten written =
+        writeLineEnds(bytes, out, kBlockSize, options_.lineEnd, lineEndState_, options_.kernels);
+    bytes = bytes.subspan(written.consumed);
+    grown |= written.produced ^ written.consumed;
+    if (written.produced > 0 && sink.call(sink.context, out, written.produced) != 0) {
+      return Progress::Stopped;
+    }
+  }
+  lineEndsChange_ = grown != 0;
   return Progress::Going;
 }
 
 std::uint8_t* Converter::kernelRoom(Sink sink) const {
-  return latexOutput_ ? staged_.get() : room(sink);
+  if (latexOutput_) return staged_.get();
+  // Text whose line ends changed in the last block will most likely change
+  // again: written where they are changed from, it need not move there.
+  return lineEndsChange_ ? lineEnds_.get() : room(sink);
 }
 
 Progress Converter::putKernelOutput(Sink sink, const std::uint8_t* out, std::size_t count) {
@@ -330,7 +339,7 @@ Progress Converter::convertBlock(bool more, Sink sink) {
     if (latexOutput_ && rawHigh != 0) rawSource = {input_.get() + from, position_ - from};
     return writeSequenceBlock(keys, rawSource, sink);
   }
-  std::uint8_t* out = room(sink);
+  std::uint8_t* out = kernelRoom(sink);
   if (out == nullptr) return Progress::Stopped;
   counts_ += translateBytes(tables_.fused, keys, out, options_.kernels);
   return put(sink, out, keys.size());

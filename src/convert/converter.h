@@ -53,6 +53,10 @@ struct Sink {
   SinkCall call = nullptr;
   void* context = nullptr;
   RoomCall room = nullptr;  // when not set, the converter's own buffer
+  // The sink takes pieces longer than a buffer, so that the output may be
+  // gathered into longer writes before it; the converter itself never gives
+  // more than a buffer at once.
+  bool takesLongPieces = false;
 };
 
 enum class Progress : std::uint8_t {
@@ -130,8 +134,9 @@ class Converter {
   Progress putLineEnds(Sink sink, std::span<const std::uint8_t> bytes);
   void buildTables();
   Progress putText(Sink sink, std::string_view text);
-  // Where a kernel writes a block's output: the sink's room, or the staging
-  // buffer when that is UTF-8 still to be written as LaTeX.
+  // Where a kernel writes a block's output: the sink's room, or a staging
+  // buffer when that is UTF-8 still to be written as LaTeX or output whose
+  // line ends are likely to change.
   std::uint8_t* kernelRoom(Sink sink) const;
   // A kernel's output, from kernelRoom.
   Progress putKernelOutput(Sink sink, const std::uint8_t* out, std::size_t count);
@@ -155,7 +160,7 @@ class Converter {
   std::unique_ptr<std::uint8_t[]> input_;
   std::unique_ptr<std::uint8_t[]> work_;
   std::unique_ptr<std::uint8_t[]> output_;
-  std::unique_ptr<std::uint8_t[]> lineEnds_;  // output with its line ends changed
+  std::unique_ptr<std::uint8_t[]> lineEnds_;  // output whose line ends are to be changed
   std::unique_ptr<std::uint8_t[]> staged_;    // UTF-8 to be written as LaTeX
   std::size_t fill_ = 0;                      // valid bytes in the input block
   std::size_t position_ = 0;                  // the next input byte not yet converted
@@ -168,6 +173,7 @@ class Converter {
   ConversionTables tables_;
   CharacterCounts counts_;
   LineEndState lineEndState_;
+  bool lineEndsChange_ = false;  // the last output's line ends were changed
   ProblemFinder problems_;
   guess::Guess guess_;
   Stage stage_ = Stage::Guess;

@@ -15,10 +15,10 @@
 namespace tranko {
 
 bool InputThread::start() {
-  for (auto& buffer : buffers_) {
-    buffer.reset(new (std::nothrow) std::uint8_t[kBlockSize]);
-    if (!buffer) return false;
-    free_.push_back(buffer.get());
+  for (std::size_t i = 0; i < kBuffers; ++i) {
+    buffers_[i].reset(new (std::nothrow) std::uint8_t[kBlockSize]);
+    if (!buffers_[i]) return false;
+    ring_.slots()[i].bytes = buffers_[i].get();
   }
   wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wake_ < 0) return false;
@@ -29,13 +29,9 @@ bool InputThread::start() {
 
 void InputThread::stop() {
   if (thread_.joinable()) {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-      forReader_.notify_one();
-    }
+    ring_.close();
     const std::uint64_t one = 1;
-    // Best effort: the reader also looks at stopping_ after every read.
+    // Best effort: the reader also looks at the ring after every read.
     [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
     thread_.join();
   }
@@ -62,69 +58,61 @@ ssize_t InputThread::readSome(std::span<std::uint8_t> into) {
 void InputThread::work(std::uint64_t left) {
   bool done = false;
   while (!done) {
-    std::unique_lock lock(mutex_);
-    forReader_.wait(lock, [&] { return !free_.empty() || stopping_; });
-    if (stopping_) return;
-    std::uint8_t* buffer = free_.back();
-    free_.pop_back();
-    lock.unlock();
-
+    Filled* filled = ring_.free();
+    if (filled == nullptr) return;  // the run stopped
     // A whole block, as the run would read it: of a file as much as is left,
     // of a stream until the block is full or the stream ends.
-    Filled filled{buffer, 0};
+    std::uint8_t* const buffer = filled->bytes;
+    *filled = Filled{buffer};
     const std::size_t want =
         state_.streamInput ? kBlockSize
                            : static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, left));
-    while (filled.length < want) {
-      const ssize_t n = readSome({buffer + filled.length, want - filled.length});
+    while (filled->length < want) {
+      const ssize_t n = readSome({buffer + filled->length, want - filled->length});
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        filled.error = errno;
+        filled->error = errno;
         break;
       }
       if (n == 0) {
-        if (!state_.streamInput) filled.error = kShortRead;
-        filled.end = true;
+        if (!state_.streamInput) filled->error = kShortRead;
+        filled->end = true;
         break;
       }
-      filled.length += static_cast<std::size_t>(n);
+      filled->length += static_cast<std::size_t>(n);
     }
     if (!state_.streamInput) {
-      left -= filled.length;
-      if (left == 0) filled.end = true;
+      left -= filled->length;
+      if (left == 0) filled->end = true;
     }
-    done = filled.end || filled.error != 0;
-
-    lock.lock();
-    if (stopping_) return;
-    filled_.push_back(filled);
-    forRun_.notify_one();
+    done = filled->end || filled->error != 0;
+    if (ring_.closed()) return;
+    ring_.fill();
   }
+  // Nothing follows the last block: the run takes what is filled.
+  ring_.close();
 }
 
 int InputThread::take(std::span<std::uint8_t> into, std::size_t& got, bool& ended) {
   got = 0;
   ended = false;
-  std::unique_lock lock(mutex_);
   // What a full block leaves, the end or a failed read included, waits for
   // the next one, as the next read would meet it.
   while (got < into.size()) {
-    forRun_.wait(lock, [&] { return !filled_.empty(); });
-    Filled& next = filled_.front();
-    const std::size_t n = std::min(into.size() - got, next.length - next.taken);
-    std::memcpy(into.data() + got, next.bytes + next.taken, n);
-    next.taken += n;
+    Filled* next = ring_.next();
+    if (next == nullptr) return ECANCELED;  // stopped
+    const std::size_t n = std::min(into.size() - got, next->length - next->taken);
+    std::memcpy(into.data() + got, next->bytes + next->taken, n);
+    next->taken += n;
     got += n;
-    if (next.taken < next.length) continue;
-    if (next.error != 0 || next.end) {
+    if (next->taken < next->length) continue;
+    if (next->error != 0 || next->end) {
       if (got == into.size() && n > 0) return 0;
-      if (next.error != 0) return next.error;
+      if (next->error != 0) return next->error;
       ended = true;
       return 0;
     }
-    free_.push_back(next.bytes);
-    filled_.pop_front();
-    forReader_.notify_one();
+    ring_.take();
   }
   return 0;
 }

@@ -7,15 +7,12 @@
 #include <sys/types.h>
 
 #include <array>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <thread>
-#include <vector>
 
+#include "run/buffer_ring.h"
 #include "run/run_state.h"
 
 namespace tranko {
@@ -43,10 +40,11 @@ class InputThread {
   void stop();
 
  private:
+  // Few enough blocks to stay in the processor's cache while they wait.
   static constexpr std::size_t kBuffers = 3;
   struct Filled {
-    std::uint8_t* bytes;
-    std::size_t length;
+    std::uint8_t* bytes = nullptr;
+    std::size_t length = 0;
     std::size_t taken = 0;
     int error = 0;     // after these bytes, a read failed
     bool end = false;  // after these bytes, the input ends
@@ -59,12 +57,8 @@ class InputThread {
 
   RunState& state_;
   std::array<std::unique_ptr<std::uint8_t[]>, kBuffers> buffers_;
-  std::mutex mutex_;
-  std::condition_variable forReader_;
-  std::condition_variable forRun_;
-  std::vector<std::uint8_t*> free_;
-  std::deque<Filled> filled_;
-  bool stopping_ = false;
+  // The reader, which only reads ahead, is woken once two blocks are free.
+  BufferRing<Filled, kBuffers, 2, 1> ring_;
   int wake_ = -1;  // an eventfd that stop() signals
   std::thread thread_;
 };

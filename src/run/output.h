@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "convert/converter.h"
@@ -23,8 +24,26 @@ bool writeAll(const WriteCall& write, int fd, std::span<const std::uint8_t> byte
 // often) records status 6 and gives false.
 bool writeOutput(RunState& state, std::span<const std::uint8_t> bytes);
 
-// A sink that writes what the converter gives with writeOutput, and stops it
-// when a write fails.
+// A sink that writes what the converter gives with writeOutput, in pieces
+// of any length, and stops it when a write fails.
 Sink outputSink(RunState& state);
+
+// Gathers the pieces of output into writes of more than a block before they
+// go to the sink it wraps (one that takes such pieces), as the output thread
+// gathers them.
+class GatheredOutput {
+ public:
+  // False when memory is short.
+  bool start(Sink inner);
+  Sink sink();
+  // Writes what is gathered; false when the sink stopped.
+  bool flush();
+
+ private:
+  Sink inner_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t length_ = 0;
+  bool stopped_ = false;
+};
 
 }  // namespace tranko

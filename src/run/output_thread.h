@@ -4,15 +4,12 @@
 #pragma once
 
 #include <array>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <thread>
-#include <vector>
 
 #include "convert/converter.h"
+#include "run/buffer_ring.h"
 #include "run/run_state.h"
 
 namespace tranko {
@@ -27,8 +24,10 @@ class OutputThread {
   // Whether the thread pays: a second processor to run it on.
   static bool worthIt();
 
-  // Starts the thread; false (nothing started) when memory is short.
-  bool start();
+  // Starts the thread; false (nothing started) when memory is short. With
+  // `gather`, the pieces of output are gathered into writes of more than a
+  // block, as gatherOutput() gathers them without the thread.
+  bool start(bool gather);
   bool running() const { return thread_.joinable(); }
 
   // The sink that hands the output to the thread.
@@ -39,26 +38,24 @@ class OutputThread {
   bool finish();
 
  private:
-  static constexpr std::size_t kBuffers = 4;
+  // Few enough buffers to stay in the processor's cache while they wait.
+  static constexpr std::size_t kBuffers = 3;
   struct Written {
-    std::uint8_t* bytes;
-    std::size_t length;
+    std::uint8_t* bytes = nullptr;
+    std::size_t length = 0;
   };
 
   std::uint8_t* room();
-  int take(const std::uint8_t* bytes, std::size_t length);
+  int take(std::size_t length);
   void work();
 
   RunState& state_;
   std::array<std::unique_ptr<std::uint8_t[]>, kBuffers> buffers_;
-  std::mutex mutex_;
-  std::condition_variable forWriter_;
-  std::condition_variable forConverter_;
-  std::vector<std::uint8_t*> free_;
-  std::deque<Written> queue_;
-  std::uint8_t* current_ = nullptr;  // handed out and not yet filled
-  bool closing_ = false;
-  bool failed_ = false;
+  // The writer, which only writes behind, is woken once two buffers wait.
+  BufferRing<Written, kBuffers, 1, 2> ring_;
+  Written* current_ = nullptr;  // handed out and not yet written
+  bool gather_ = false;
+  // Set by the writer before it closes the ring.
   Failure failure_;
   int error_ = 0;
   std::thread thread_;

@@ -249,6 +249,25 @@ TEST(ConverterBlocks, LineEndsAndLackingCharactersAtTheBlockEnd) {
   }
 }
 
+// Blocks whose line ends change and blocks whose line ends stay, in turn:
+// a block is written the same whether the one before was changed or not.
+TEST(ConverterBlocks, LineEndsThatChangeInSomeBlocksOnly) {
+  std::string input;
+  for (int block = 0; block < 5; ++block) {
+    const std::string line = block % 2 == 0 ? "Zelen\xE1 louka\n" : "\xBEluv\xE1 hora\r\n";
+    while (input.size() < (block + 1) * kBlockSize) input += line;
+  }
+  for (const std::uint8_t to : {kPcLatin2Page, kUtf8Page}) {
+    const Converted kept = convert(options(kIsoLatin2Page, to, kNearest), input);
+    for (const LineEnd target : {LineEnd::Lf, LineEnd::CrLf}) {
+      SCOPED_TRACE(std::to_string(to) + " " + std::to_string(static_cast<int>(target)));
+      ConverterOptions changed = options(kIsoLatin2Page, to, kNearest);
+      changed.lineEnd = target;
+      EXPECT_EQ(convert(changed, input).text, withLineEnds(kept.text, target));
+    }
+  }
+}
+
 // Into LaTeX every raw byte of TeX input is written as itself and counted
 // once, in every variant and over several blocks: each byte differs from its
 // neighbours, so that one written in another's place shows.

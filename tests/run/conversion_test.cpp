@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "convert/buffers.h"
+#include "run/block_loop.h"
 #include "run/input.h"
 
 namespace tranko {
@@ -124,6 +125,41 @@ TEST(OverlapTest, AStreamIsWrittenInTheSameWritesWithTheThreadsAsWithout) {
     if (pair.to == kPcLatin2Page) {
       EXPECT_EQ(alone, (std::vector<std::size_t>{kBlockSize, kBlockSize, kBlockSize,
                                                  text.size() - 3 * kBlockSize}));
+    }
+  }
+}
+
+// The sink records the length of every piece it is given.
+int keepLength(void* context, const std::uint8_t*, std::size_t length) {
+  static_cast<std::vector<std::size_t>*>(context)->push_back(length);
+  return 0;
+}
+
+// Output into UTF-8 is gathered into writes of a block or more only for a
+// sink that takes such pieces, as the run's own output does; any other sink
+// (an archive run's, which compares the pieces with the file) gets no piece
+// longer than a buffer.
+TEST(OverlapTest, OnlyASinkThatTakesLongPiecesGetsTheOutputGathered) {
+  const std::size_t size = 5 * kBlockSize;
+  for (const bool takesLongPieces : {false, true}) {
+    SCOPED_TRACE(takesLongPieces);
+    ReadingRun run(inputOf(size));
+    ConverterOptions toUtf8;
+    toUtf8.inputPage = kIsoLatin2Page;
+    toUtf8.outputPage = kUtf8Page;
+    run.state.converter.start(toUtf8);
+    run.state.remaining = size;
+    std::vector<std::size_t> pieces;
+    Sink sink{keepLength, &pieces};
+    sink.takesLongPieces = takesLongPieces;
+    ASSERT_TRUE(convertInput(run.settings, run.state, sink));
+    ASSERT_FALSE(pieces.empty());
+    const std::size_t longest = *std::max_element(pieces.begin(), pieces.end());
+    if (takesLongPieces) {
+      EXPECT_GT(longest, kBufferSize);
+      for (std::size_t i = 0; i + 1 < pieces.size(); ++i) EXPECT_GE(pieces[i], kBlockSize);
+    } else {
+      EXPECT_LE(longest, kBufferSize);
     }
   }
 }

@@ -197,32 +197,61 @@ TEST_F(KernelVariantsTest, TeXDecoder) {
 namespace tranko {
 namespace {
 
-// Pieces of CRs, LFs and letters in every order, at every length up to 80:
-// the fast check of line ends answers as the portable walk does.
-TEST(LineEndVariants, KeepsLineEnds) {
-  if (fastVariants().empty()) GTEST_SKIP() << "this processor runs the portable kernels only";
+// Text of CRs, LFs and letters in every order, CR LF text and LF text,
+// written in random pieces into random room: every variant gives, piece by
+// piece, the bytes and the stops of the portable code, and all the pieces
+// together give the text converted whole; the check that nothing changes
+// says so exactly when the whole is the text.
+TEST(LineEndVariants, WriteLineEnds) {
   std::mt19937 random{22};
-  const char alphabet[] = {'\r', '\n', 'a', '\r', '\n'};
-  for (int round = 0; round < 20000; ++round) {
-    Bytes text(random() % 80);
-    const bool lineEndsOnly = round % 3 == 0;  // CR LF text now and then, which keeps CR LF
+  for (int round = 0; round < 3000; ++round) {
+    Bytes text(1 + random() % 400);
+    const int kind = round % 3;  // mixed, CR LF text, LF text
     for (std::size_t i = 0; i < text.size(); ++i) {
-      text[i] = static_cast<std::uint8_t>(lineEndsOnly ? "ab\r\n"[i % 4 < 2 ? random() % 2 : i % 4]
-                                                       : alphabet[random() % 5]);
+      const char mixed[] = {'\r', '\n', 'a', '\r', '\n', 'b', 'c'};
+      text[i] =
+          static_cast<std::uint8_t>(kind == 0 ? mixed[random() % 7] : "abcdefgh"[random() % 8]);
     }
-    if (lineEndsOnly) {
-      for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) text[i] = 'b';
-        if (text[i] == '\r' && text[i + 1] != '\n') text[i] = 'b';
+    if (kind != 0) {
+      for (std::size_t i = random() % 40; i + 1 < text.size(); i += 1 + random() % 40) {
+        if (kind == 1) text[i++] = '\r';
+        text[i] = '\n';
       }
     }
     for (const LineEnd target : {LineEnd::Lf, LineEnd::CrLf, LineEnd::Cr}) {
       for (const bool afterCr : {false, true}) {
-        const bool portable = keepsLineEnds(text, target, {afterCr}, KernelVariant::Portable);
-        for (const KernelVariant variant : fastVariants()) {
-          ASSERT_EQ(keepsLineEnds(text, target, {afterCr}, variant), portable)
-              << nameOf(variant) << " " << static_cast<int>(target) << " " << afterCr << " "
-              << std::string(text.begin(), text.end());
+        Bytes whole(2 * text.size());
+        LineEndState wholeState{afterCr};
+        whole.resize(convertLineEnds(text, whole.data(), target, wholeState));
+        for (const KernelVariant variant : availableKernelVariants()) {
+          SCOPED_TRACE(std::string(nameOf(variant)) + " " + std::to_string(int(target)) + " " +
+                       std::to_string(afterCr) + " " + std::string(text.begin(), text.end()));
+          EXPECT_EQ(keepsLineEnds(text, target, {afterCr}, variant), whole == text);
+          LineEndState state{afterCr};
+          LineEndState portableState{afterCr};
+          Bytes written;
+          std::size_t done = 0;
+          while (done < text.size()) {
+            const Bytes rest(text.begin() + static_cast<std::ptrdiff_t>(done), text.end());
+            const std::size_t capacity = 2 + random() % 300;
+            Bytes out(capacity);
+            Bytes portableOut(capacity);
+            const LineEndsWritten got =
+                writeLineEnds(rest, out.data(), capacity, target, state, variant);
+            const LineEndsWritten expected =
+                writeLineEnds(rest, portableOut.data(), capacity, target, portableState);
+            ASSERT_EQ(got.consumed, expected.consumed);
+            ASSERT_EQ(got.produced, expected.produced);
+            ASSERT_GT(got.consumed, 0u);
+            out.resize(got.produced);
+            portableOut.resize(expected.produced);
+            ASSERT_EQ(out, portableOut);
+            ASSERT_EQ(state.afterCarriageReturn, portableState.afterCarriageReturn);
+            written.insert(written.end(), out.begin(), out.end());
+            done += got.consumed;
+          }
+          EXPECT_EQ(written, whole);
+          EXPECT_EQ(state.afterCarriageReturn, wholeState.afterCarriageReturn);
         }
       }
     }
