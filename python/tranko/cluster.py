@@ -266,7 +266,7 @@ def _start(argv, names, cwd, out, lock):
     # two files; it holds the batch's lock until it has ended.
     if shutil.which("setpriv"):
         argv = [b"setpriv", b"--pdeathsig", b"TERM", b"--", *argv]
-    process = subprocess.Popen(
+    return subprocess.Popen(
         argv,
         stdin=subprocess.PIPE if names is not None else subprocess.DEVNULL,
         stdout=out,
@@ -274,10 +274,20 @@ def _start(argv, names, cwd, out, lock):
         cwd=cwd,
         pass_fds=(lock,),
     )
-    if names is not None:
+
+
+def _feed(process, names):
+    """Writes the names to the program. A program that ends before it has
+    read them all closes the pipe: its status and output say why, so the
+    closed pipe is no error of its own."""
+    try:
         process.stdin.write(names)
+    except BrokenPipeError:
+        pass
+    try:
         process.stdin.close()
-    return process
+    except BrokenPipeError:
+        pass
 
 
 def run_batch(spec):
@@ -310,6 +320,7 @@ def run_batch(spec):
         else:
             argv += [b"--files-from=-", spec["folder"]]
             names = b"".join(name + b"\0" for name in remaining)
+        sent = threading.Event()
         with open(f"{base}.{attempt}.out", "wb") as out:
             process = _start(argv, names, spec["cwd"], out, lock.fileno())
             ended = threading.Event()
@@ -317,28 +328,67 @@ def run_batch(spec):
             def watch():
                 while not ended.wait(POLL_SECONDS):
                     if os.path.exists(stop):
+                        sent.set()
                         process.send_signal(signal.SIGTERM)
                         return
 
             watcher = threading.Thread(target=watch, daemon=True)
-            watcher.start()
-            status = process.wait()
-            ended.set()
-            watcher.join()
+            try:
+                watcher.start()
+                if names is not None:
+                    _feed(process, names)
+                status = process.wait()
+            finally:
+                # Whatever went wrong here, the program does not outlive its
+                # batch unreaped.
+                if process.returncode is None:
+                    process.kill()
+                    process.wait()
+                ended.set()
+                if watcher.ident is not None:
+                    watcher.join()
         done = _report_lines(report_path)
         said = _file_lines(f"{base}.{attempt}.out")
+        program = f"{spec['argv'][0].decode(errors='replace')} on {socket.gethostname()}"
         if said is None and 0 <= status < 128:
             # Not a run of the batch at all: the program here took another
             # command line, an older one perhaps.
             with open(f"{base}.{attempt}.out", "rb") as out:
                 first = out.readline().strip().decode("utf-8", "replace")
-            raise RuntimeError(f"{spec['argv'][0].decode()} on {socket.gethostname()} ended "
-                               f"with status {status} and no summary: {first}")
+            raise RuntimeError(f"{program} ended with status {status} and no summary"
+                               + (f": {first}" if first else ""))
+        if status < 0 and not _stopped_by_the_run(-status, sent, stop):
+            # A signal this run did not send: a crash, or a kill from outside.
+            # The files it did are in the journal for the next attempt.
+            raise RuntimeError(f"{program} was killed by {_signal_name(-status)}")
         result["report"] += done
         result["lines"] += said or []
         result["not_begun"] = len(remaining) - len(done)
         result["stopped"] = status < 0 or status >= 128
         return result
+
+
+def _stopped_by_the_run(number, sent, stop):
+    """Whether the signal that ended the program came from the run being
+    stopped: sent by the batch, or the signal of a terminal that reached the
+    driver too, which then makes the stop file in a moment."""
+    if sent.is_set():
+        return True
+    if number not in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        return False
+    deadline = time.monotonic() + 5 * POLL_SECONDS
+    while not os.path.exists(stop):
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(POLL_SECONDS / 4)
+    return True
+
+
+def _signal_name(number):
+    try:
+        return signal.Signals(number).name
+    except ValueError:
+        return f"signal {number}"
 
 
 # --- The run ------------------------------------------------------------------
@@ -404,7 +454,7 @@ class Progress:
 
 class Stop:
     """SIGINT, SIGTERM and SIGHUP: no batch begins, the batches at hand stop
-    between two files."""
+    between two files. A second one ends the driver at once."""
 
     def __init__(self, journal):
         self.journal = journal
@@ -415,14 +465,23 @@ class Stop:
             self.previous[number] = signal.signal(number, self._caught)
 
     def _caught(self, number, _frame):
-        if not self.caught:
-            self.caught = number
+        if self.caught:
+            # A second signal: the driver ends at once, as the signal ends a
+            # process, without waiting for the batches; their programs get
+            # SIGTERM as its threads end.
+            signal.signal(number, signal.SIG_DFL)
+            os.kill(os.getpid(), number)
+            return
+        self.caught = number
         self.now()
 
     def now(self):
         # Every batch looks for this file before it begins and while it runs.
-        with open(os.path.join(self.journal, STOP_FILE), "wb"):
-            pass
+        try:
+            with open(os.path.join(self.journal, STOP_FILE), "wb"):
+                pass
+        except OSError:
+            pass  # the journal is gone: the run has ended
 
     def restore(self):
         for number, handler in self.previous.items():

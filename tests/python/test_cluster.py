@@ -256,11 +256,7 @@ def test_a_batch_run_again_keeps_what_its_first_attempt_did(tmp_path, first_atte
     wrote only its report): the next attempt converts no file twice (page 1
     to page 2 would change a converted file again) and runs the refused one
     again, and the batch says what one run says."""
-    sys.path.insert(0, package_path(str(tmp_path)))
-    try:
-        from tranko import cluster as module
-    finally:
-        sys.path.pop(0)
+    module = load_module(str(tmp_path))
     names = [b"a\tb.txt", b"bad.txt", b"c.txt", b"d\nd.txt"]
     for folder in ("cluster", "single"):
         (tmp_path / folder / "tree").mkdir(parents=True)
@@ -324,3 +320,90 @@ def test_the_progress_line_is_for_a_terminal_alone(tmp_path):
         else:
             # Drawn, then cleared.
             assert b"/200 files, " in seen and seen.endswith(b"\r\033[K"), seen
+
+
+def stand_in(folder, body):
+    """A program that walks as tranko does and does BODY, a shell script, in
+    place of converting a batch."""
+    path = os.path.join(folder, "stand-in")
+    with open(path, "w") as script:
+        script.write("#!/bin/sh\n"
+                     f'for a in "$@"; do [ "$a" = --list-files ] && exec "{TRANKO}" "$@"; done\n'
+                     f"{body}\n")
+    os.chmod(path, 0o755)
+    return path
+
+
+def load_module(root):
+    sys.path.insert(0, package_path(root))
+    try:
+        from tranko import cluster as module
+    finally:
+        sys.path.pop(0)
+    return module
+
+
+@pytest.mark.parametrize("body, error", [
+    # Ends before it reads the names: the names fill the pipe and meet a
+    # closed one.
+    ("echo 'Cannot write the report.'; exit 6",
+     "ended with status 6 and no summary: Cannot write the report."),
+    ("exit 6", "ended with status 6 and no summary"),
+    ("kill -SEGV $$", "was killed by SIGSEGV"),
+    ("kill -TERM $$", "was killed by SIGTERM"),
+])
+def test_a_batch_whose_program_fails_fails_and_is_reaped(tmp_path, body, error):
+    module = load_module(str(tmp_path))
+    program = stand_in(str(tmp_path), f"echo $$ > {tmp_path}/pid; {body}")
+    (tmp_path / "journal").mkdir()
+    names = [b"f%06d.txt" % n for n in range(20000)]  # more than a pipe holds
+    with pytest.raises(RuntimeError, match=error):
+        module.run_batch({
+            "number": 0, "journal": str(tmp_path / "journal"), "cwd": os.fsencode(tmp_path),
+            "argv": [os.fsencode(program)], "folder": b"tree", "items": names})
+    with pytest.raises(ChildProcessError):
+        os.waitpid(int((tmp_path / "pid").read_text()), os.WNOHANG)  # reaped already
+
+
+def test_the_run_fails_with_one_line_naming_the_batch(tmp_path):
+    (tmp_path / "tree").mkdir()
+    for n in range(40):
+        (tmp_path / "tree" / f"f{n:02}.txt").write_bytes(b"z\x91l\x9f\r\n")
+    program = stand_in(str(tmp_path), "exit 6")
+    done = subprocess.run(
+        ["env", f"PYTHONPATH={package_path(str(tmp_path))}", sys.executable, "-m",
+         "tranko.cluster", "--tranko", program, "--batch", "20", "-i1", "-o2", "--in-place",
+         "-r", "tree"], cwd=tmp_path, capture_output=True, stdin=subprocess.DEVNULL, timeout=120)
+    assert done.returncode == 6
+    # Dask may warn of a port in use; the driver says one line.
+    said = [line for line in done.stderr.decode().splitlines() if line.startswith("tranko.")]
+    assert len(said) == 1 and said[0].startswith("tranko.cluster: batch "), done.stderr
+    assert said[0].endswith("ended with status 6 and no summary")
+
+
+def test_a_second_signal_ends_the_driver_at_once(tmp_path):
+    """The first SIGTERM asks the batches to stop; a program that does not
+    keeps the driver waiting, until a second SIGTERM ends it."""
+    (tmp_path / "tree").mkdir()
+    (tmp_path / "tree" / "a.txt").write_bytes(b"z\x91l\x9f\r\n")
+    started = tmp_path / "started"
+    program = stand_in(str(tmp_path), f"trap '' TERM; : > {started}; sleep 20")
+    driver = subprocess.Popen(
+        ["env", f"PYTHONPATH={package_path(str(tmp_path))}", sys.executable, "-m",
+         "tranko.cluster", "--tranko", program, "-i1", "-o2", "--in-place", "-r", "tree"],
+        cwd=tmp_path, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        stdin=subprocess.DEVNULL)
+    try:
+        deadline = time.monotonic() + 120
+        while not started.exists():
+            assert driver.poll() is None and time.monotonic() < deadline
+            time.sleep(0.05)
+        driver.send_signal(signal.SIGTERM)
+        with pytest.raises(subprocess.TimeoutExpired):
+            driver.wait(timeout=1)  # it waits for the batch
+        driver.send_signal(signal.SIGTERM)
+        assert driver.wait(timeout=10) == -signal.SIGTERM
+    finally:
+        if driver.poll() is None:
+            driver.kill()
+            driver.wait()
