@@ -82,8 +82,16 @@ class Pool {
  public:
   Pool(unsigned jobs, const ArchiveContext& context, std::vector<std::unique_ptr<RunState>>& states)
       : context_(context) {
-    for (unsigned i = 0; i < jobs; ++i) {
-      threads_.emplace_back([this, &state = *states[i]] { work(state); });
+    try {
+      for (unsigned i = 0; i < jobs; ++i) {
+        threads_.emplace_back([this, &state = *states[i]] { work(state); });
+      }
+    } catch (...) {
+      // A thread that cannot be started: the ones that were end before the
+      // error goes on, as no file has been handed out yet.
+      close();
+      for (std::thread& thread : threads_) thread.join();
+      throw;
     }
   }
   ~Pool() {

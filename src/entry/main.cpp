@@ -2,6 +2,8 @@
 #include <signal.h>
 
 #include <iostream>
+#include <new>
+#include <system_error>
 
 #include "cli/usage.h"
 #include "entry/program.h"
@@ -12,7 +14,18 @@ int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
   const tranko::Arguments args(argv + 1, argv + argc);
   int signal = 0;
-  const int status = tranko::run(args, std::cout, std::cerr, signal);
+  int status = 0;
+  try {
+    status = tranko::run(args, std::cout, std::cerr, signal);
+  } catch (const std::system_error& error) {
+    // A thread the run needs could not be started (too many processes or
+    // threads on the machine): it ends before any file is touched.
+    std::cerr << "Cannot start a thread: " << error.what() << "." << tranko::kLineEnd;
+    return 6;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "Not enough memory." << tranko::kLineEnd;
+    return 6;
+  }
   if (signal != 0) {
     // An interrupted archive run has cleaned up and said what it did; it ends
     // as the signal would have ended it.

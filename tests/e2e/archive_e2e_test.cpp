@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -308,6 +309,37 @@ TEST_F(ArchiveE2E, AFileThatGrowsWhileItIsReadIsNotReplaced) {
             "growing.txt: failed: changed while it was read; left as it was\r\n");
   EXPECT_TRUE(readFile(file("growing.txt")).starts_with(text));
   EXPECT_TRUE(temporaries().empty());
+}
+
+// Threads that cannot be started, at the run's start or part way through
+// starting its jobs: the run ends with status 6 and a line on standard error,
+// not an abort, and the file is as it was.
+TEST_F(ArchiveE2E, ThreadsThatCannotBeStartedEndTheRunBeforeAnyFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the limit of processes binds only another user";
+  writeFile(file("a.txt"), kPage1);
+  ::chmod(directory().c_str(), 0777);
+  // The process and the signals' thread come first, then the four jobs.
+  for (const rlim_t limit : {1, 3}) {
+    SCOPED_TRACE(limit);
+    testing::ChildProcess child = testing::forkWithOutputPipe();
+    if (child.pid == 0) {
+      ::dup2(STDOUT_FILENO, STDERR_FILENO);
+      const rlimit processes{limit, limit};
+      if (::chdir(directory().c_str()) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0 ||
+          ::setrlimit(RLIMIT_NPROC, &processes) != 0) {
+        ::_exit(127);
+      }
+      testing::execTool({"-i1", "-o2", "--in-place", "a.txt", "-j4"});
+    }
+    const std::string output = testing::readAll(child.output);
+    ::close(child.output);
+    int wait = 0;
+    ASSERT_EQ(::waitpid(child.pid, &wait, 0), child.pid);
+    ASSERT_TRUE(WIFEXITED(wait)) << output;
+    EXPECT_EQ(WEXITSTATUS(wait), 6) << output;
+    EXPECT_TRUE(output.starts_with("Cannot start a thread: ")) << output;
+    EXPECT_EQ(readFile(file("a.txt")), kPage1);
+  }
 }
 
 // Stopped in the middle, by SIGINT or SIGKILL: each file is old or new, and
