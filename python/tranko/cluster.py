@@ -261,7 +261,7 @@ def _kept_from(base, attempt):
     return report, lines
 
 
-def _start(argv, names, cwd, out, lock):
+def _start(argv, names, cwd, out, errors, lock):
     # The program gets SIGTERM when this worker dies, and then stops between
     # two files; it holds the batch's lock until it has ended.
     if shutil.which("setpriv"):
@@ -270,7 +270,7 @@ def _start(argv, names, cwd, out, lock):
         argv,
         stdin=subprocess.PIPE if names is not None else subprocess.DEVNULL,
         stdout=out,
-        stderr=subprocess.DEVNULL,
+        stderr=errors,
         cwd=cwd,
         pass_fds=(lock,),
     )
@@ -321,8 +321,9 @@ def run_batch(spec):
             argv += [b"--files-from=-", spec["folder"]]
             names = b"".join(name + b"\0" for name in remaining)
         sent = threading.Event()
-        with open(f"{base}.{attempt}.out", "wb") as out:
-            process = _start(argv, names, spec["cwd"], out, lock.fileno())
+        with open(f"{base}.{attempt}.out", "wb") as out, \
+                open(f"{base}.{attempt}.err", "wb") as errors:
+            process = _start(argv, names, spec["cwd"], out, errors, lock.fileno())
             ended = threading.Event()
 
             def watch():
@@ -353,8 +354,11 @@ def run_batch(spec):
         if said is None and 0 <= status < 128:
             # Not a run of the batch at all: the program here took another
             # command line, an older one perhaps.
-            with open(f"{base}.{attempt}.out", "rb") as out:
-                first = out.readline().strip().decode("utf-8", "replace")
+            # Its first word on standard output, or else on standard error.
+            first = ""
+            for said_in in (f"{base}.{attempt}.out", f"{base}.{attempt}.err"):
+                with open(said_in, "rb") as text:
+                    first = first or text.readline().strip().decode("utf-8", "replace")
             raise RuntimeError(f"{program} ended with status {status} and no summary"
                                + (f": {first}" if first else ""))
         if status < 0 and not _stopped_by_the_run(-status, sent, stop):

@@ -348,7 +348,8 @@ def load_module(root):
     # closed one.
     ("echo 'Cannot write the report.'; exit 6",
      "ended with status 6 and no summary: Cannot write the report."),
-    ("exit 6", "ended with status 6 and no summary"),
+    ("echo 'Cannot start a thread.' >&2; exit 6",
+     "ended with status 6 and no summary: Cannot start a thread."),
     ("kill -SEGV $$", "was killed by SIGSEGV"),
     ("kill -TERM $$", "was killed by SIGTERM"),
 ])
