@@ -214,6 +214,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         !(status == 1 && message.find("both would be written to") != std::string::npos)) {
       violated("an archive run with status " + std::to_string(status), args);
     }
+    // --list-files prints the walk for scripts, records ended by NUL, in
+    // place of a run and its summary.
+    if (std::find(args.begin(), args.end(), "--list-files") != args.end()) {
+      if (status == 0 && !message.empty() && message.back() != '\0') {
+        violated("a listing of the walk whose last record does not end", args);
+      }
+      return 0;
+    }
     if (status != 1 && message.find(" converted, ") == std::string::npos &&
         message.find("Cannot ") != 0) {
       violated("an archive run without its summary", args);

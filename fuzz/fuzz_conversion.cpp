@@ -81,6 +81,9 @@ std::string withLineEnds(std::string_view text, tranko::LineEnd target) {
 std::string written;
 std::size_t writes = 0;
 std::size_t failingWrite = 0;  // 0: none fails
+// The longest write the output page allows: a block for the pages whose
+// writes are fixed, what the gathering holds for UTF-8 and LaTeX.
+std::size_t longestWrite = tranko::kBlockSize;
 
 [[noreturn]] void violated(const char* what) {
   std::fprintf(stderr, "property violated: %s\n", what);
@@ -95,7 +98,7 @@ void check(bool holds, const char* what) {
 // the bytes are kept in memory instead of going to the temporary file, and
 // the write fails when the input asks for it.
 ssize_t captureWrite(std::span<const std::uint8_t> bytes) {
-  check(bytes.size() <= tranko::kBlockSize, "a write of more than a block");
+  check(bytes.size() <= longestWrite, "a write longer than the output page allows");
   ++writes;
   if (failingWrite != 0 && writes >= failingWrite) {
     errno = ENOSPC;
@@ -136,6 +139,9 @@ Outcome convert(const tranko::RunSettings& settings, const std::string& text,
   written.clear();
   writes = 0;
   failingWrite = failing;
+  const bool gathered =
+      settings.outputPage == tranko::kUtf8Page || settings.outputPage == tranko::kLatexPage;
+  longestWrite = gathered ? tranko::kGatheredBufferSize : tranko::kBlockSize;
 
   tranko::RunState state;
   state.kernels = variant;
