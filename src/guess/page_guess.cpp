@@ -33,6 +33,13 @@ constexpr Score kConfidentMargin = bits(6);
 // smaller margin is as safe.
 constexpr Score kCaseMargin = bits(3);
 constexpr Score kSegmentMargin = bits(12);
+// What part of the gain of reading segments in different languages a
+// reading loses.
+constexpr Score kLanguageSwitchShare = 2;
+// What each letter of the one language alone costs a reading that holds
+// more of the other's: a wrong page turns a Czech letter into a Slovak one
+// wherever it stands, a text quotes the other language seldom.
+constexpr Score kOtherAlphabetWeight = bits(12);
 constexpr Score kMixedEvidence = bits(40);
 // A text is scored in segments of whole lines holding at least this many bytes
 // that the pages read differently (bytes above 127, and backslashes for TeX).
@@ -210,6 +217,11 @@ constexpr auto kToldCharacterScores = [] {
 
 constexpr std::uint8_t kNotTold = 255;
 
+// A word of another language holds at least this many letters; the words
+// already counted are remembered in a table of this many 64-bit words.
+constexpr std::size_t kWordLetters = 4;
+constexpr std::size_t kSeenWordWords = 64;
+
 // The scores of a character within its class in each language, for the
 // classes whose characters the models tell apart (foreign letters, signs).
 const ToldScores& toldScores(char32_t c, std::uint8_t characterClass) {
@@ -243,8 +255,17 @@ static_assert([] {
 struct WordTally {
   WordScores totals{};       // the words with characters above ASCII, weighted
   WordScores asciiTotals{};  // the words of ASCII alone
+  // The words with characters above ASCII that are words of a language:
+  // letters alone, enough of them, and a word not counted before. A list of
+  // endings, single letters or bracketed letter sets holds none, nor does it
+  // become one by repeating the same few.
+  WordScores wordTotals{};
   WordScores word{};
-  bool high = false;  // the word so far holds a character above ASCII
+  bool high = false;       // the word so far holds a character above ASCII
+  bool letters = true;     // the word so far holds letters alone
+  std::size_t length = 0;  // its characters so far
+  std::uint64_t wordHash = kHashStart;
+  std::array<std::uint64_t, kSeenWordWords> seen{};
 
   void take(std::uint8_t previous, std::uint8_t current, char32_t c, const ToldScores& told) {
     const auto& pairs = kWordPairScores[previous][current];
@@ -253,11 +274,40 @@ struct WordTally {
       WordScores& into = high ? totals : asciiTotals;
       const std::int32_t weight = high ? kHighWordWeight : 1;
       for (std::size_t m = 0; m < kWordModelCount; ++m) into[m] += word[m] * weight;
+      if (high && letters && length >= kWordLetters) {
+        const std::size_t slot = wordHash % (kSeenWordWords * 64);
+        std::uint64_t& bits = seen[slot / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+        if ((bits & bit) == 0) {
+          bits |= bit;
+          for (std::size_t m = 0; m < kWordModelCount; ++m) wordTotals[m] += word[m];
+        }
+      }
       word.fill(0);
       high = false;
+      letters = true;
+      length = 0;
+      wordHash = kHashStart;
     } else {
       high |= c >= 0x80;
+      letters &= current < kLetterClassCount;
+      ++length;
+      wordHash = (wordHash ^ c) * kHashFactor;
     }
+  }
+
+  // The best of such words' scores in Czech or Slovak, and in another language.
+  Score wordsOurs() const {
+    Score best = std::numeric_limits<Score>::min();
+    for (std::size_t m = 0; m < kOurLanguageCount; ++m) best = std::max<Score>(best, wordTotals[m]);
+    return best;
+  }
+  Score wordsOthers() const {
+    Score best = std::numeric_limits<Score>::min();
+    for (std::size_t m = kOurLanguageCount; m < kWordModels.size(); ++m) {
+      if (m != kBaseLanguageIndex) best = std::max<Score>(best, wordTotals[m]);
+    }
+    return best;
   }
 
   // The words' score in a language: the words of ASCII alone count by how
@@ -313,6 +363,9 @@ struct Reading {
   std::size_t foreign = 0;         // characters above ASCII that Czech or Slovak text does not use
   std::size_t foreignLetters = 0;  // those that are letters of another alphabet
   bool signAfterLetter = false;    // the last character is a sign that stands after a letter
+  // Letters of one of the languages alone: ě, ř, ů and ľ, ĺ, ŕ, ô, ä.
+  std::size_t czechOnly = 0;
+  std::size_t slovakOnly = 0;
   char32_t lastCharacter = 0;
   std::size_t sameInARow = 0;  // how many times the last character above ASCII stands in a row
   // The same with each segment of lines counted in the language its
@@ -367,6 +420,11 @@ struct Reading {
     highCount += high;
     noCharacters += kind.characterClass == kInvalidClass;
     const bool letter = kind.characterClass < kLetterClassCount;
+    if (high && letter) {
+      czechOnly += c == U'ě' || c == U'Ě' || c == U'ř' || c == U'Ř' || c == U'ů' || c == U'Ů';
+      slovakOnly += c == U'ľ' || c == U'Ľ' || c == U'ĺ' || c == U'Ĺ' || c == U'ŕ' || c == U'Ŕ' ||
+                    c == U'ô' || c == U'Ô' || c == U'ä' || c == U'Ä';
+    }
     if (high) {
       // No word repeats a letter or sign above ASCII thrice: a rule of box
       // drawing reads so in a page that reads its bytes as letters. Spaces,
@@ -496,6 +554,9 @@ struct Evidence {
   // language they read best in.
   PageScores ourWords{};
   PageScores otherWords{};
+  // How much better the reading's words of letters read in the other
+  // language than in Czech or Slovak.
+  PageScores wordsLead{};
   bool high = false;              // a byte above 127 occurs
   std::size_t malformedUtf8 = 0;  // bytes that are no UTF-8
   std::size_t utf8Letters = 0;    // letters of the alphabet above ASCII in UTF-8
@@ -559,6 +620,16 @@ Evidence weigh(std::span<const std::uint8_t> text) {
   for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
     readings[page].finish();
     readings[page].endSegment();
+    // A reading whose segments read best in different languages loses part
+    // of what the change of language gained it: a Czech text that quotes
+    // Slovak does so seldom, but a wrong page that turns one Czech letter
+    // into a Slovak one switches wherever the letter stands.
+    const Score whole =
+        *std::max_element(readings[page].scores.begin(), readings[page].scores.end());
+    evidence.totals[page] -= (evidence.totals[page] - whole) / kLanguageSwitchShare;
+    evidence.totals[page] -=
+        kOtherAlphabetWeight *
+        static_cast<Score>(std::min(readings[page].czechOnly, readings[page].slovakOnly));
     evidence.plausible[page] = readings[page].plausible();
     evidence.readsRight[page] = readings[page].readsRight();
     evidence.highCount[page] = readings[page].highCount;
@@ -568,6 +639,8 @@ Evidence weigh(std::span<const std::uint8_t> text) {
     evidence.foldedHashes[page] = readings[page].foldedHash;
     evidence.ourWords[page] = readings[page].words.ours();
     evidence.otherWords[page] = readings[page].words.others();
+    evidence.wordsLead[page] =
+        readings[page].words.wordsOthers() - readings[page].words.wordsOurs();
     if (text.size() < kShortText) {
       evidence.ourWords[page] = readings[page].words.plainOurs();
       evidence.otherWords[page] = readings[page].words.plainOthers();
@@ -632,7 +705,8 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
   Score otherWords = std::numeric_limits<Score>::min();
   for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
     if (evidence.totals[page] != kRuledOut && (evidence.high || page == kTeXPage) &&
-        (!longer || (evidence.foreignLetters[page] > 0 && evidence.readsAsText[page])))
+        (!longer || (evidence.foreignLetters[page] > 0 && evidence.readsAsText[page] &&
+                     evidence.wordsLead[page] > kOtherLanguageMargin)))
       otherWords = std::max(otherWords, evidence.otherWords[page]);
   }
   // Only the pages that read the text as characters Czech or Slovak text
