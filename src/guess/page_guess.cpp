@@ -66,7 +66,7 @@ constexpr std::size_t kForeignShare = 50;
 constexpr std::size_t kForeignLetterShare = 8;
 // What each such character costs a reading beside its statistics: where two
 // pages read a text alike but for it, the one that reads a letter wins.
-constexpr Score kForeignWeight = bits(12);
+constexpr Score kForeignWeight = bits(18);
 // A short text with few characters above ASCII tells its language by little
 // more than them: there the best reading must also read as Czech or Slovak
 // text does, not merely with its characters, or a word of French or Polish
