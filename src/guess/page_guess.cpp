@@ -389,6 +389,10 @@ struct Reading {
   // letter's class above every character, every other character itself.
   std::uint64_t foldedHash = kHashStart;
 
+  // With `kLight`, only what the verdict still asks of a reading that can be
+  // no answer: its scores, its hash and what it reads wrong, for the
+  // segments, not its words, its case-folded hash or its characters' scores.
+  template <bool kLight>
   void take(char32_t c) {
     const std::uint8_t packed = c == kNoCharacter ? kInvalidKind : packedKind(c);
     const Kind kind = unpackKind(packed);
@@ -410,11 +414,13 @@ struct Reading {
       const Score correction = corrections[m];
       const Score own = cases[m] + told[m];  // its case, and its score within its class
       scores[m] += pair + correction + own;
-      if (beforeHigh) settle(m, pendingBefore[m] + correction);
-      if (lastHigh) pendingBefore[m] = pendingLast[m] + pair + correction;
-      if (high) pendingLast[m] = pair + correction + own;
+      if constexpr (!kLight) {
+        if (beforeHigh) settle(m, pendingBefore[m] + correction);
+        if (lastHigh) pendingBefore[m] = pendingLast[m] + pair + correction;
+        if (high) pendingLast[m] = pair + correction + own;
+      }
     }
-    words.take(previousClass, kind.characterClass, c, told);
+    if constexpr (!kLight) words.take(previousClass, kind.characterClass, c, told);
     beforeHigh = lastHigh;
     lastHigh = high;
     highCount += high;
@@ -443,8 +449,10 @@ struct Reading {
       signAfterLetter = false;
     }
     lastCharacter = c;
-    const char32_t folded = kind.letterCase != 0 ? 0x110000 + kind.characterClass : c;
-    foldedHash = (foldedHash ^ folded) * kHashFactor;
+    if constexpr (!kLight) {
+      const char32_t folded = kind.letterCase != 0 ? 0x110000 + kind.characterClass : c;
+      foldedHash = (foldedHash ^ folded) * kHashFactor;
+    }
     classBefore = previousClass;
     previousClass = kind.characterClass;
     caseContext = kNextCaseContext[caseContext][packed];
@@ -563,22 +571,51 @@ struct Evidence {
   std::size_t utf8Sequences = 0;  // characters above ASCII in UTF-8
 };
 
-void countUtf8(const std::vector<char32_t>& characters, Evidence& evidence) {
-  for (const char32_t c : characters) {
+// What the text's reading as UTF-8 holds.
+struct Utf8Counts {
+  std::size_t malformed = 0;  // bytes that are no UTF-8
+  std::size_t letters = 0;    // letters of the alphabet above ASCII
+  std::size_t sequences = 0;  // characters above ASCII
+};
+
+Utf8Counts countUtf8(std::span<const std::uint8_t> text, ReadingBuffers& buffers) {
+  Utf8Counts counts;
+  readAs(kUtf8Page, text, buffers);
+  for (const char32_t c : buffers.characters) {
     if (c == kNoCharacter) {
-      ++evidence.malformedUtf8;
+      ++counts.malformed;
     } else if (c >= 0x80) {
-      ++evidence.utf8Sequences;
-      evidence.utf8Letters += characterKind(c).characterClass < kLetterClassCount;
+      ++counts.sequences;
+      counts.letters += characterKind(c).characterClass < kLetterClassCount;
     }
   }
+  return counts;
 }
 
-Evidence weigh(std::span<const std::uint8_t> text) {
+// Whether a text with malformed UTF-8 holds enough UTF-8 letters all the same
+// that its parts are in different pages.
+bool mixedUtf8(const Utf8Counts& counts) {
+  return counts.malformed != 0 && counts.letters >= kMixedUtf8Letters &&
+         counts.letters * kMalformedPerUtf8Letter >= counts.malformed;
+}
+
+Evidence weigh(std::span<const std::uint8_t> text, const Utf8Counts& utf8,
+               ReadingBuffers& buffers) {
   Evidence evidence;
+  evidence.malformedUtf8 = utf8.malformed;
+  evidence.utf8Letters = utf8.letters;
+  evidence.utf8Sequences = utf8.sequences;
   evidence.hashes.fill(kHashStart);
   std::array<Reading, kGuessedPageCount> readings;
-  ReadingBuffers buffers;
+  // A reading that cannot be the answer is read light: UTF-8 with malformed
+  // sequences, and in a longer text, where such a reading is no witness of
+  // another language either, a byte page once it reads more characters wrong
+  // than the text's bytes above 127 allow (each is one character there).
+  const bool longer = text.size() >= kShortText;
+  std::array<bool, kGuessedPageCount> light{};
+  light[kUtf8Page] = utf8.malformed != 0;
+  const auto highBytes = static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](std::uint8_t b) { return b >= 0x80; }));
   forEachSegment(text, [&](std::span<const std::uint8_t> segment) {
     PageScores gained;
     PageHashes hashes;
@@ -589,9 +626,18 @@ Evidence weigh(std::span<const std::uint8_t> text) {
       const std::size_t foreignBefore = reading.foreign + reading.foreignLetters;
       readAs(page, segment, buffers);
       hashes[page] = kHashStart;
-      for (const char32_t c : buffers.characters) {
-        reading.take(c);
-        hashes[page] = (hashes[page] ^ c) * kHashFactor;
+      if (light[page]) {
+        for (const char32_t c : buffers.characters) {
+          reading.take<true>(c);
+          hashes[page] = (hashes[page] ^ c) * kHashFactor;
+        }
+      } else {
+        for (const char32_t c : buffers.characters) {
+          reading.take<false>(c);
+          hashes[page] = (hashes[page] ^ c) * kHashFactor;
+        }
+        light[page] = longer && page >= kFirstPage && page <= kLastBytePage &&
+                      reading.foreign * kForeignShare > highBytes;
       }
       // The whole reading's hash is that of its segments' hashes.
       evidence.hashes[page] = (evidence.hashes[page] ^ hashes[page]) * kHashFactor;
@@ -602,7 +648,6 @@ Evidence weigh(std::span<const std::uint8_t> text) {
       evidence.totals[page] += gained[page];
       right[page] = reading.foreign + reading.foreignLetters == foreignBefore;
       reading.endSegment();
-      if (page == kUtf8Page) countUtf8(buffers.characters, evidence);
     }
     for (const std::uint8_t b : segment) evidence.high |= b >= 0x80;
     const std::uint8_t winner = bestOf(gained);
@@ -672,7 +717,12 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
   const bool byteOrderMark = head.starts_with(kByteOrderMark);
   if (byteOrderMark) bytes = bytes.subspan(kByteOrderMark.size());
 
-  Evidence evidence = weigh(bytes);
+  // UTF-8 is told by its form alone: valid with enough sequences, or mixed.
+  ReadingBuffers buffers;
+  const Utf8Counts utf8 = countUtf8(bytes, buffers);
+  if (utf8.malformed == 0 && utf8.sequences >= kUtf8Sequences) return {Verdict::Page, kUtf8Page};
+  if (mixedUtf8(utf8)) return {Verdict::Mixed};
+  Evidence evidence = weigh(bytes, utf8, buffers);
   if (byteOrderMark) {
     // Only UTF-8 reads the mark as a mark, so its reading differs from all others.
     constexpr std::uint64_t kMarkRead = 0xFEFF;
@@ -683,13 +733,7 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
   // A preamble of TeX definitions heads only TeX text.
   if (preambleEnd && !evidence.high) return {Verdict::Page, kTeXPage};
   if (evidence.malformedUtf8 != 0) {
-    if (evidence.utf8Letters >= kMixedUtf8Letters &&
-        evidence.utf8Letters * kMalformedPerUtf8Letter >= evidence.malformedUtf8) {
-      return {Verdict::Mixed};
-    }
     evidence.totals[kUtf8Page] = kRuledOut;
-  } else if (evidence.utf8Sequences >= kUtf8Sequences) {
-    return {Verdict::Page, kUtf8Page};
   } else {
     evidence.totals[kUtf8Page] += kUtf8SequenceWeight * static_cast<Score>(evidence.utf8Sequences);
   }
