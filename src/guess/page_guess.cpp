@@ -183,9 +183,20 @@ std::size_t tripleIndex(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
 
 // Whether the triple corrects the pair's score: where it holds a character
 // class above ASCII, and no invalid byte.
+// For each class, 1 when it is marked in kTripleClasses and 2 when it is the
+// invalid byte's: the triple corrects the pair when the three together have
+// the first and not the second.
+constexpr std::array<std::uint8_t, kClassCount> kTripleFlags = [] {
+  std::array<std::uint8_t, kClassCount> flags{};
+  for (std::size_t i = 0; i < kClassCount; ++i) {
+    flags[i] =
+        static_cast<std::uint8_t>((kTripleClassBits >> i & 1) | (i == kInvalidClass ? 2 : 0));
+  }
+  return flags;
+}();
+
 bool correctsPair(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
-  if (a == kInvalidClass || b == kInvalidClass || c == kInvalidClass) return false;
-  return ((kTripleClassBits >> a | kTripleClassBits >> b | kTripleClassBits >> c) & 1) != 0;
+  return (kTripleFlags[a] | kTripleFlags[b] | kTripleFlags[c]) == 1;
 }
 
 // The word models' tables with the languages side by side, padded to eight so
