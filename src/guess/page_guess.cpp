@@ -228,9 +228,11 @@ constexpr auto kToldCharacterScores = [] {
 
 constexpr std::uint8_t kNotTold = 255;
 
-// A word of another language holds at least this many letters; the words
-// already counted are remembered in a table of this many 64-bit words.
+// A word of another language holds at least this many letters, one of ASCII
+// alone the second many (endings such as "eteme" read as Hungarian); the
+// words already counted are remembered in a table of this many 64-bit words.
 constexpr std::size_t kWordLetters = 4;
+constexpr std::size_t kAsciiWordLetters = 6;
 constexpr std::size_t kSeenWordWords = 64;
 
 // The scores of a character within its class in each language, for the
@@ -266,11 +268,12 @@ static_assert([] {
 struct WordTally {
   WordScores totals{};       // the words with characters above ASCII, weighted
   WordScores asciiTotals{};  // the words of ASCII alone
-  // The words with characters above ASCII that are words of a language:
-  // letters alone, enough of them, and a word not counted before. A list of
-  // endings, single letters or bracketed letter sets holds none, nor does it
-  // become one by repeating the same few.
-  WordScores wordTotals{};
+  // The words that are words of a language: letters alone, enough of them,
+  // and a word not counted before. A list of endings, single letters or
+  // bracketed letter sets holds few, nor does it gain more by repeating the
+  // same ones.
+  WordScores wordTotals{};       // those with characters above ASCII
+  WordScores asciiWordTotals{};  // those of ASCII alone
   WordScores word{};
   bool high = false;       // the word so far holds a character above ASCII
   bool letters = true;     // the word so far holds letters alone
@@ -285,13 +288,14 @@ struct WordTally {
       WordScores& into = high ? totals : asciiTotals;
       const std::int32_t weight = high ? kHighWordWeight : 1;
       for (std::size_t m = 0; m < kWordModelCount; ++m) into[m] += word[m] * weight;
-      if (high && letters && length >= kWordLetters) {
+      if (letters && length >= (high ? kWordLetters : kAsciiWordLetters)) {
         const std::size_t slot = wordHash % (kSeenWordWords * 64);
         std::uint64_t& bits = seen[slot / 64];
         const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
         if ((bits & bit) == 0) {
           bits |= bit;
-          for (std::size_t m = 0; m < kWordModelCount; ++m) wordTotals[m] += word[m];
+          WordScores& words = high ? wordTotals : asciiWordTotals;
+          for (std::size_t m = 0; m < kWordModelCount; ++m) words[m] += word[m];
         }
       }
       word.fill(0);
@@ -307,16 +311,22 @@ struct WordTally {
     }
   }
 
-  // The best of such words' scores in Czech or Slovak, and in another language.
+  // Such words' score in a language, those of ASCII alone by how much better
+  // they read in it than in English, as above; and the best of them in Czech
+  // or Slovak, and in another language.
+  Score inWords(std::size_t m) const {
+    return Score{wordTotals[m]} +
+           std::max<Score>(0, Score{asciiWordTotals[m]} - asciiWordTotals[kBaseLanguageIndex]);
+  }
   Score wordsOurs() const {
     Score best = std::numeric_limits<Score>::min();
-    for (std::size_t m = 0; m < kOurLanguageCount; ++m) best = std::max<Score>(best, wordTotals[m]);
+    for (std::size_t m = 0; m < kOurLanguageCount; ++m) best = std::max(best, inWords(m));
     return best;
   }
   Score wordsOthers() const {
     Score best = std::numeric_limits<Score>::min();
     for (std::size_t m = kOurLanguageCount; m < kWordModels.size(); ++m) {
-      if (m != kBaseLanguageIndex) best = std::max<Score>(best, wordTotals[m]);
+      if (m != kBaseLanguageIndex) best = std::max(best, inWords(m));
     }
     return best;
   }
