@@ -33,6 +33,13 @@ constexpr Score kConfidentMargin = bits(6);
 // smaller margin is as safe.
 constexpr Score kCaseMargin = bits(3);
 constexpr Score kSegmentMargin = bits(12);
+// What part of the gain of reading segments in different languages a
+// reading loses.
+constexpr Score kLanguageSwitchShare = 2;
+// What each letter of the one language alone costs a reading that holds
+// more of the other's: a wrong page turns a Czech letter into a Slovak one
+// wherever it stands, a text quotes the other language seldom.
+constexpr Score kOtherAlphabetWeight = bits(12);
 constexpr Score kMixedEvidence = bits(40);
 // A text is scored in segments of whole lines holding at least this many bytes
 // that the pages read differently (bytes above 127, and backslashes for TeX).
@@ -59,7 +66,7 @@ constexpr std::size_t kForeignShare = 50;
 constexpr std::size_t kForeignLetterShare = 8;
 // What each such character costs a reading beside its statistics: where two
 // pages read a text alike but for it, the one that reads a letter wins.
-constexpr Score kForeignWeight = bits(12);
+constexpr Score kForeignWeight = bits(18);
 // A short text with few characters above ASCII tells its language by little
 // more than them: there the best reading must also read as Czech or Slovak
 // text does, not merely with its characters, or a word of French or Polish
@@ -176,9 +183,20 @@ std::size_t tripleIndex(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
 
 // Whether the triple corrects the pair's score: where it holds a character
 // class above ASCII, and no invalid byte.
+// For each class, 1 when it is marked in kTripleClasses and 2 when it is the
+// invalid byte's: the triple corrects the pair when the three together have
+// the first and not the second.
+constexpr std::array<std::uint8_t, kClassCount> kTripleFlags = [] {
+  std::array<std::uint8_t, kClassCount> flags{};
+  for (std::size_t i = 0; i < kClassCount; ++i) {
+    flags[i] =
+        static_cast<std::uint8_t>((kTripleClassBits >> i & 1) | (i == kInvalidClass ? 2 : 0));
+  }
+  return flags;
+}();
+
 bool correctsPair(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
-  if (a == kInvalidClass || b == kInvalidClass || c == kInvalidClass) return false;
-  return ((kTripleClassBits >> a | kTripleClassBits >> b | kTripleClassBits >> c) & 1) != 0;
+  return (kTripleFlags[a] | kTripleFlags[b] | kTripleFlags[c]) == 1;
 }
 
 // The word models' tables with the languages side by side, padded to eight so
@@ -209,6 +227,13 @@ constexpr auto kToldCharacterScores = [] {
 }();
 
 constexpr std::uint8_t kNotTold = 255;
+
+// A word of another language holds at least this many letters, one of ASCII
+// alone the second many (endings such as "eteme" read as Hungarian); the
+// words already counted are remembered in a table of this many 64-bit words.
+constexpr std::size_t kWordLetters = 4;
+constexpr std::size_t kAsciiWordLetters = 6;
+constexpr std::size_t kSeenWordWords = 64;
 
 // The scores of a character within its class in each language, for the
 // classes whose characters the models tell apart (foreign letters, signs).
@@ -243,8 +268,18 @@ static_assert([] {
 struct WordTally {
   WordScores totals{};       // the words with characters above ASCII, weighted
   WordScores asciiTotals{};  // the words of ASCII alone
+  // The words that are words of a language: letters alone, enough of them,
+  // and a word not counted before. A list of endings, single letters or
+  // bracketed letter sets holds few, nor does it gain more by repeating the
+  // same ones.
+  WordScores wordTotals{};       // those with characters above ASCII
+  WordScores asciiWordTotals{};  // those of ASCII alone
   WordScores word{};
-  bool high = false;  // the word so far holds a character above ASCII
+  bool high = false;       // the word so far holds a character above ASCII
+  bool letters = true;     // the word so far holds letters alone
+  std::size_t length = 0;  // its characters so far
+  std::uint64_t wordHash = kHashStart;
+  std::array<std::uint64_t, kSeenWordWords> seen{};
 
   void take(std::uint8_t previous, std::uint8_t current, char32_t c, const ToldScores& told) {
     const auto& pairs = kWordPairScores[previous][current];
@@ -253,11 +288,47 @@ struct WordTally {
       WordScores& into = high ? totals : asciiTotals;
       const std::int32_t weight = high ? kHighWordWeight : 1;
       for (std::size_t m = 0; m < kWordModelCount; ++m) into[m] += word[m] * weight;
+      if (letters && length >= (high ? kWordLetters : kAsciiWordLetters)) {
+        const std::size_t slot = wordHash % (kSeenWordWords * 64);
+        std::uint64_t& bits = seen[slot / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+        if ((bits & bit) == 0) {
+          bits |= bit;
+          WordScores& words = high ? wordTotals : asciiWordTotals;
+          for (std::size_t m = 0; m < kWordModelCount; ++m) words[m] += word[m];
+        }
+      }
       word.fill(0);
       high = false;
+      letters = true;
+      length = 0;
+      wordHash = kHashStart;
     } else {
       high |= c >= 0x80;
+      letters &= current < kLetterClassCount;
+      ++length;
+      wordHash = (wordHash ^ c) * kHashFactor;
     }
+  }
+
+  // Such words' score in a language, those of ASCII alone by how much better
+  // they read in it than in English, as above; and the best of them in Czech
+  // or Slovak, and in another language.
+  Score inWords(std::size_t m) const {
+    return Score{wordTotals[m]} +
+           std::max<Score>(0, Score{asciiWordTotals[m]} - asciiWordTotals[kBaseLanguageIndex]);
+  }
+  Score wordsOurs() const {
+    Score best = std::numeric_limits<Score>::min();
+    for (std::size_t m = 0; m < kOurLanguageCount; ++m) best = std::max(best, inWords(m));
+    return best;
+  }
+  Score wordsOthers() const {
+    Score best = std::numeric_limits<Score>::min();
+    for (std::size_t m = kOurLanguageCount; m < kWordModels.size(); ++m) {
+      if (m != kBaseLanguageIndex) best = std::max(best, inWords(m));
+    }
+    return best;
   }
 
   // The words' score in a language: the words of ASCII alone count by how
@@ -313,6 +384,9 @@ struct Reading {
   std::size_t foreign = 0;         // characters above ASCII that Czech or Slovak text does not use
   std::size_t foreignLetters = 0;  // those that are letters of another alphabet
   bool signAfterLetter = false;    // the last character is a sign that stands after a letter
+  // Letters of one of the languages alone: ě, ř, ů and ľ, ĺ, ŕ, ô, ä.
+  std::size_t czechOnly = 0;
+  std::size_t slovakOnly = 0;
   char32_t lastCharacter = 0;
   std::size_t sameInARow = 0;  // how many times the last character above ASCII stands in a row
   // The same with each segment of lines counted in the language its
@@ -336,6 +410,10 @@ struct Reading {
   // letter's class above every character, every other character itself.
   std::uint64_t foldedHash = kHashStart;
 
+  // With `kLight`, only what the verdict still asks of a reading that can be
+  // no answer: its scores, its hash and what it reads wrong, for the
+  // segments, not its words, its case-folded hash or its characters' scores.
+  template <bool kLight>
   void take(char32_t c) {
     const std::uint8_t packed = c == kNoCharacter ? kInvalidKind : packedKind(c);
     const Kind kind = unpackKind(packed);
@@ -357,16 +435,23 @@ struct Reading {
       const Score correction = corrections[m];
       const Score own = cases[m] + told[m];  // its case, and its score within its class
       scores[m] += pair + correction + own;
-      if (beforeHigh) settle(m, pendingBefore[m] + correction);
-      if (lastHigh) pendingBefore[m] = pendingLast[m] + pair + correction;
-      if (high) pendingLast[m] = pair + correction + own;
+      if constexpr (!kLight) {
+        if (beforeHigh) settle(m, pendingBefore[m] + correction);
+        if (lastHigh) pendingBefore[m] = pendingLast[m] + pair + correction;
+        if (high) pendingLast[m] = pair + correction + own;
+      }
     }
-    words.take(previousClass, kind.characterClass, c, told);
+    if constexpr (!kLight) words.take(previousClass, kind.characterClass, c, told);
     beforeHigh = lastHigh;
     lastHigh = high;
     highCount += high;
     noCharacters += kind.characterClass == kInvalidClass;
     const bool letter = kind.characterClass < kLetterClassCount;
+    if (high && letter) {
+      czechOnly += c == U'ě' || c == U'Ě' || c == U'ř' || c == U'Ř' || c == U'ů' || c == U'Ů';
+      slovakOnly += c == U'ľ' || c == U'Ľ' || c == U'ĺ' || c == U'Ĺ' || c == U'ŕ' || c == U'Ŕ' ||
+                    c == U'ô' || c == U'Ô' || c == U'ä' || c == U'Ä';
+    }
     if (high) {
       // No word repeats a letter or sign above ASCII thrice: a rule of box
       // drawing reads so in a page that reads its bytes as letters. Spaces,
@@ -385,8 +470,10 @@ struct Reading {
       signAfterLetter = false;
     }
     lastCharacter = c;
-    const char32_t folded = kind.letterCase != 0 ? 0x110000 + kind.characterClass : c;
-    foldedHash = (foldedHash ^ folded) * kHashFactor;
+    if constexpr (!kLight) {
+      const char32_t folded = kind.letterCase != 0 ? 0x110000 + kind.characterClass : c;
+      foldedHash = (foldedHash ^ folded) * kHashFactor;
+    }
     classBefore = previousClass;
     previousClass = kind.characterClass;
     caseContext = kNextCaseContext[caseContext][packed];
@@ -496,28 +583,60 @@ struct Evidence {
   // language they read best in.
   PageScores ourWords{};
   PageScores otherWords{};
+  // How much better the reading's words of letters read in the other
+  // language than in Czech or Slovak.
+  PageScores wordsLead{};
   bool high = false;              // a byte above 127 occurs
   std::size_t malformedUtf8 = 0;  // bytes that are no UTF-8
   std::size_t utf8Letters = 0;    // letters of the alphabet above ASCII in UTF-8
   std::size_t utf8Sequences = 0;  // characters above ASCII in UTF-8
 };
 
-void countUtf8(const std::vector<char32_t>& characters, Evidence& evidence) {
-  for (const char32_t c : characters) {
+// What the text's reading as UTF-8 holds.
+struct Utf8Counts {
+  std::size_t malformed = 0;  // bytes that are no UTF-8
+  std::size_t letters = 0;    // letters of the alphabet above ASCII
+  std::size_t sequences = 0;  // characters above ASCII
+};
+
+Utf8Counts countUtf8(std::span<const std::uint8_t> text, ReadingBuffers& buffers) {
+  Utf8Counts counts;
+  readAs(kUtf8Page, text, buffers);
+  for (const char32_t c : buffers.characters) {
     if (c == kNoCharacter) {
-      ++evidence.malformedUtf8;
+      ++counts.malformed;
     } else if (c >= 0x80) {
-      ++evidence.utf8Sequences;
-      evidence.utf8Letters += characterKind(c).characterClass < kLetterClassCount;
+      ++counts.sequences;
+      counts.letters += characterKind(c).characterClass < kLetterClassCount;
     }
   }
+  return counts;
 }
 
-Evidence weigh(std::span<const std::uint8_t> text) {
+// Whether a text with malformed UTF-8 holds enough UTF-8 letters all the same
+// that its parts are in different pages.
+bool mixedUtf8(const Utf8Counts& counts) {
+  return counts.malformed != 0 && counts.letters >= kMixedUtf8Letters &&
+         counts.letters * kMalformedPerUtf8Letter >= counts.malformed;
+}
+
+Evidence weigh(std::span<const std::uint8_t> text, const Utf8Counts& utf8,
+               ReadingBuffers& buffers) {
   Evidence evidence;
+  evidence.malformedUtf8 = utf8.malformed;
+  evidence.utf8Letters = utf8.letters;
+  evidence.utf8Sequences = utf8.sequences;
   evidence.hashes.fill(kHashStart);
   std::array<Reading, kGuessedPageCount> readings;
-  ReadingBuffers buffers;
+  // A reading that cannot be the answer is read light: UTF-8 with malformed
+  // sequences, and in a longer text, where such a reading is no witness of
+  // another language either, a byte page once it reads more characters wrong
+  // than the text's bytes above 127 allow (each is one character there).
+  const bool longer = text.size() >= kShortText;
+  std::array<bool, kGuessedPageCount> light{};
+  light[kUtf8Page] = utf8.malformed != 0;
+  const auto highBytes = static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](std::uint8_t b) { return b >= 0x80; }));
   forEachSegment(text, [&](std::span<const std::uint8_t> segment) {
     PageScores gained;
     PageHashes hashes;
@@ -528,9 +647,18 @@ Evidence weigh(std::span<const std::uint8_t> text) {
       const std::size_t foreignBefore = reading.foreign + reading.foreignLetters;
       readAs(page, segment, buffers);
       hashes[page] = kHashStart;
-      for (const char32_t c : buffers.characters) {
-        reading.take(c);
-        hashes[page] = (hashes[page] ^ c) * kHashFactor;
+      if (light[page]) {
+        for (const char32_t c : buffers.characters) {
+          reading.take<true>(c);
+          hashes[page] = (hashes[page] ^ c) * kHashFactor;
+        }
+      } else {
+        for (const char32_t c : buffers.characters) {
+          reading.take<false>(c);
+          hashes[page] = (hashes[page] ^ c) * kHashFactor;
+        }
+        light[page] = longer && page >= kFirstPage && page <= kLastBytePage &&
+                      reading.foreign * kForeignShare > highBytes;
       }
       // The whole reading's hash is that of its segments' hashes.
       evidence.hashes[page] = (evidence.hashes[page] ^ hashes[page]) * kHashFactor;
@@ -541,7 +669,6 @@ Evidence weigh(std::span<const std::uint8_t> text) {
       evidence.totals[page] += gained[page];
       right[page] = reading.foreign + reading.foreignLetters == foreignBefore;
       reading.endSegment();
-      if (page == kUtf8Page) countUtf8(buffers.characters, evidence);
     }
     for (const std::uint8_t b : segment) evidence.high |= b >= 0x80;
     const std::uint8_t winner = bestOf(gained);
@@ -559,6 +686,16 @@ Evidence weigh(std::span<const std::uint8_t> text) {
   for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
     readings[page].finish();
     readings[page].endSegment();
+    // A reading whose segments read best in different languages loses part
+    // of what the change of language gained it: a Czech text that quotes
+    // Slovak does so seldom, but a wrong page that turns one Czech letter
+    // into a Slovak one switches wherever the letter stands.
+    const Score whole =
+        *std::max_element(readings[page].scores.begin(), readings[page].scores.end());
+    evidence.totals[page] -= (evidence.totals[page] - whole) / kLanguageSwitchShare;
+    evidence.totals[page] -=
+        kOtherAlphabetWeight *
+        static_cast<Score>(std::min(readings[page].czechOnly, readings[page].slovakOnly));
     evidence.plausible[page] = readings[page].plausible();
     evidence.readsRight[page] = readings[page].readsRight();
     evidence.highCount[page] = readings[page].highCount;
@@ -568,6 +705,8 @@ Evidence weigh(std::span<const std::uint8_t> text) {
     evidence.foldedHashes[page] = readings[page].foldedHash;
     evidence.ourWords[page] = readings[page].words.ours();
     evidence.otherWords[page] = readings[page].words.others();
+    evidence.wordsLead[page] =
+        readings[page].words.wordsOthers() - readings[page].words.wordsOurs();
     if (text.size() < kShortText) {
       evidence.ourWords[page] = readings[page].words.plainOurs();
       evidence.otherWords[page] = readings[page].words.plainOthers();
@@ -599,7 +738,12 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
   const bool byteOrderMark = head.starts_with(kByteOrderMark);
   if (byteOrderMark) bytes = bytes.subspan(kByteOrderMark.size());
 
-  Evidence evidence = weigh(bytes);
+  // UTF-8 is told by its form alone: valid with enough sequences, or mixed.
+  ReadingBuffers buffers;
+  const Utf8Counts utf8 = countUtf8(bytes, buffers);
+  if (utf8.malformed == 0 && utf8.sequences >= kUtf8Sequences) return {Verdict::Page, kUtf8Page};
+  if (mixedUtf8(utf8)) return {Verdict::Mixed};
+  Evidence evidence = weigh(bytes, utf8, buffers);
   if (byteOrderMark) {
     // Only UTF-8 reads the mark as a mark, so its reading differs from all others.
     constexpr std::uint64_t kMarkRead = 0xFEFF;
@@ -610,13 +754,7 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
   // A preamble of TeX definitions heads only TeX text.
   if (preambleEnd && !evidence.high) return {Verdict::Page, kTeXPage};
   if (evidence.malformedUtf8 != 0) {
-    if (evidence.utf8Letters >= kMixedUtf8Letters &&
-        evidence.utf8Letters * kMalformedPerUtf8Letter >= evidence.malformedUtf8) {
-      return {Verdict::Mixed};
-    }
     evidence.totals[kUtf8Page] = kRuledOut;
-  } else if (evidence.utf8Sequences >= kUtf8Sequences) {
-    return {Verdict::Page, kUtf8Page};
   } else {
     evidence.totals[kUtf8Page] += kUtf8SequenceWeight * static_cast<Score>(evidence.utf8Sequences);
   }
@@ -632,7 +770,8 @@ Guess guessPage(std::span<const std::uint8_t> bytes, bool complete) {
   Score otherWords = std::numeric_limits<Score>::min();
   for (std::uint8_t page = 0; page < kGuessedPageCount; ++page) {
     if (evidence.totals[page] != kRuledOut && (evidence.high || page == kTeXPage) &&
-        (!longer || (evidence.foreignLetters[page] > 0 && evidence.readsAsText[page])))
+        (!longer || (evidence.foreignLetters[page] > 0 && evidence.readsAsText[page] &&
+                     evidence.wordsLead[page] > kOtherLanguageMargin)))
       otherWords = std::max(otherWords, evidence.otherWords[page]);
   }
   // Only the pages that read the text as characters Czech or Slovak text

@@ -10,10 +10,10 @@ namespace tranko::guess {
 
 // The signs of ordinary text besides quotes and dashes: the soft hyphen, the
 // section and degree signs, the multiplication sign, money, marks of trade,
-// fractions and powers, in the order of their codes.
-inline constexpr std::array<char32_t, 22> kTextSigns = {
-    0x00A4, 0x00A7, 0x00A9, 0x00AD, 0x00AE, 0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B5, 0x00B7,
-    0x00B9, 0x00BC, 0x00BD, 0x00BE, 0x00D7, 0x00F7, 0x2030, 0x20AC, 0x2116, 0x2122, 0x2212};
+// fractions and powers, the minus and infinity, in the order of their codes.
+inline constexpr std::array<char32_t, 23> kTextSigns = {
+    0x00A4, 0x00A7, 0x00A9, 0x00AD, 0x00AE, 0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B5, 0x00B7, 0x00B9,
+    0x00BC, 0x00BD, 0x00BE, 0x00D7, 0x00F7, 0x2030, 0x20AC, 0x2116, 0x2122, 0x2212, 0x221E};
 
 // Whether a character above ASCII is one Czech or Slovak text uses: a letter
 // of the alphabet in either case, a quote, a dash, a no-break space or one of

@@ -301,6 +301,21 @@ TEST_F(GuessE2E, WordListsPatternsSourcesAndMarkupAreNamedInEveryPage) {
   }
 }
 
+// Signs of ordinary text that only some pages hold: Kamenický's infinity
+// in a Slovak spreadsheet's help.
+TEST_F(GuessE2E, SignsOnlySomePagesHoldAreText) {
+  const std::string text =
+      "Zaokr\u00FAhli \u010D\u00EDslo nadol (smerom k -\u221E) k najbli\u017E\u0161iemu "
+      "n\u00E1sobku z\u00E1kladu.\nD\u00E1ta X\nVypo\u010D\u00EDta bud\u00FAcu hodnotu "
+      "(hodnoty) pomocou adit\u00EDvneho exponenci\u00E1lneho vyhladzovacieho algoritmu.\n";
+  for (const std::string page : {"kam", "utf8"}) {
+    SCOPED_TRACE(page);
+    writeFile(file("in"), inPage(text, page));
+    const testing::ToolResult guessed = tranko({"--guess", "in"});
+    EXPECT_EQ(guessed.output, "in: " + page + "\n");
+  }
+}
+
 // Well-formed UTF-8 is UTF-8 however oddly its lines read: a heading in
 // capitals and a line of rare letters among ordinary sentences.
 TEST_F(GuessE2E, Utf8WithCapitalsAndRareLettersIsUtf8) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,62 @@ TEST(GuessPage, CzechWithLinesOfEnglish) {
       "The options are described in the manual page, with the usual examples.\n"
       "Po p\xF8\x65vodu zkontrolujte v\xFDsledek.\n";
   EXPECT_EQ(guessName(guessPage(spanOf(text), true)), "il2");
+}
+
+// Affix rules of a Czech spelling dictionary in ISO 8859-2: lists of endings
+// and bracketed letter sets, whose short words may read as Hungarian or
+// French, and whose "ž" after "z" reads as the Slovak "ľ" in Windows-1250.
+TEST(GuessPage, AffixRulesAreCzech) {
+  const auto iso88592 = [](const std::string& utf8) {
+    const std::vector<std::pair<std::string, char>> letters = {
+        {"\xC3\xA1", '\xE1'}, {"\xC4\x8D", '\xE8'}, {"\xC3\xA9", '\xE9'}, {"\xC4\x9B", '\xEC'},
+        {"\xC3\xAD", '\xED'}, {"\xC3\xB3", '\xF3'}, {"\xC5\xA5", '\xBB'}, {"\xC3\xBA", '\xFA'},
+        {"\xC5\xAF", '\xF9'}, {"\xC3\xBD", '\xFD'}, {"\xC5\xBE", '\xBE'}, {"\xC5\x99", '\xF8'}};
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+      const auto found = std::find_if(letters.begin(), letters.end(), [&](const auto& letter) {
+        return utf8.compare(i, letter.first.size(), letter.first) == 0;
+      });
+      if (found == letters.end()) {
+        out += utf8[i++];
+      } else {
+        out += found->second;
+        i += found->first.size();
+      }
+    }
+    return out;
+  };
+  std::string endings = "SFX A Y 40\n";
+  for (const char* ending : {"ete", "eteme", "etete", "e\xC5\xA5me", "e\xC5\xA5te", "etl", "etla",
+                             "etli", "etlo", "etly", "e\xC5\xA5", "eta"}) {
+    endings += "SFX A   \xC3\xA9st         " + std::string(ending) + "        [^n]\xC3\xA9st\n";
+  }
+  std::string sets =
+      "SFX S   e           i          e\nSFX S   e           \xC3\xAD          e\n"
+      "SFX S   \xC4\x9B           i          \xC4\x9B\nSFX S   \xC4\x9B           \xC3\xAD"
+      "          \xC4\x9B\n\nSFX Q Y 186\n";
+  for (const char* rule :
+       {"um          0          [^aeiouy\xC3\xA1\xC3\xA9\xC3\xAD\xC3\xB3\xC3\xBA\xC3\xBD\xC5\xAF"
+        "\xC4\x9Br]um",
+        "rum         r          [aeiouy\xC3\xA1\xC3\xA9\xC3\xAD\xC3\xB3\xC3\xBA\xC3\xBD\xC5\xAF"
+        "\xC4\x9B]rum",
+        "ba          eb         [\xC4\x8D"
+        "dlstvz\xC5\xBE]ba",
+        "bo          eb         [\xC4\x8D"
+        "dlstvz\xC5\xBE]bo",
+        "by          eb         [\xC4\x8D"
+        "dlstvz\xC5\xBE]by",
+        "ba          b          [^\xC4\x8D"
+        "dlrstvz\xC5\xBE]ba",
+        "bo          b          [^\xC4\x8D"
+        "dlrstvz\xC5\xBE]bo"}) {
+    sets += "SFX Q   " + std::string(rule) + "\n";
+  }
+  for (const std::string& text : {endings, sets}) {
+    SCOPED_TRACE(text.substr(0, 40));
+    EXPECT_EQ(guessName(guessPage(spanOf(iso88592(text)), true)), "il2");
+    EXPECT_EQ(guessName(guessPage(spanOf(text), true)), "utf8");
+  }
 }
 
 }  // namespace
