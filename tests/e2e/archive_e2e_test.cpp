@@ -324,6 +324,9 @@ TEST_F(ArchiveE2E, ThreadsThatCannotBeStartedEndTheRunBeforeAnyFile) {
     testing::ChildProcess child = testing::forkWithOutputPipe();
     if (child.pid == 0) {
       ::dup2(STDOUT_FILENO, STDERR_FILENO);
+      // LeakSanitizer's check at the end needs a thread of its own, which
+      // the limit refuses as well.
+      ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
       const rlimit processes{limit, limit};
       if (::chdir(directory().c_str()) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0 ||
           ::setrlimit(RLIMIT_NPROC, &processes) != 0) {
