@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "codepages/byte_charts.h"
 #include "codepages/pages.h"
 #include "codepages/utf8.h"
 #include "guess/binary_signs.h"
@@ -735,6 +736,16 @@ Evidence weigh(std::span<const std::uint8_t> text, const Utf8Counts& utf8,
   light[kUtf8Page] = utf8.malformed != 0;
   const auto highBytes = static_cast<std::size_t>(
       std::count_if(text.begin(), text.end(), [](std::uint8_t b) { return b >= 0x80; }));
+  // What each byte reads as in each byte page.
+  std::array<std::array<char32_t, 256>, kLastBytePage - kFirstPage + 1> byteCharacters;
+  for (std::uint8_t page = kFirstPage; page <= kLastBytePage; ++page) {
+    auto& characters = byteCharacters[page - kFirstPage];
+    for (std::size_t b = 0; b < 0x80; ++b) characters[b] = static_cast<char32_t>(b);
+    for (std::size_t b = 0x80; b < 0x100; ++b) {
+      const char32_t c = chartOf(page)[b - 0x80];
+      characters[b] = c == 0 ? kNoCharacter : c;
+    }
+  }
   // How many characters above ASCII a page's whole reading holds: one for
   // each byte above 127 in a byte page; TeX's is read once to count them,
   // as few as the text's accent commands and bytes above 127 make it.
@@ -778,7 +789,14 @@ Evidence weigh(std::span<const std::uint8_t> text, const Utf8Counts& utf8,
       Reading& reading = readings[page];
       const auto before = reading.scores;
       const std::size_t foreignBefore = reading.foreign + reading.foreignLetters;
-      readAs(page, segment, buffers);
+      if (isBytePage(page)) {
+        // One character for each byte, straight from the page's chart.
+        const auto& chart = byteCharacters[page - kFirstPage];
+        buffers.characters.resize(segment.size());
+        for (std::size_t i = 0; i < segment.size(); ++i) buffers.characters[i] = chart[segment[i]];
+      } else {
+        readAs(page, segment, buffers);
+      }
       hashes[page] = kHashStart;
       for (const char32_t c : buffers.characters) hashes[page] = (hashes[page] ^ c) * kHashFactor;
       const bool wasLight = light[page];
