@@ -4,7 +4,9 @@
 #include <array>
 #include <bit>
 #include <limits>
+#include <vector>
 
+#include "codepages/byte_charts.h"
 #include "codepages/pages.h"
 #include "codepages/utf8.h"
 #include "guess/binary_signs.h"
@@ -479,6 +481,76 @@ struct Reading {
     caseContext = kNextCaseContext[caseContext][packed];
   }
 
+  // What reading a stretch of ASCII characters does to the scores of a
+  // reading whose last two characters are ASCII too: every byte page reads
+  // ASCII alike (and UTF-8 too, but where a mark follows), and from there on
+  // the stretch's scores depend only on the case context it starts in, so
+  // one page's reading of it serves every other page's that starts it in the
+  // same context. The characters' words and folded hash are no part of it.
+  struct AsciiEffect {
+    std::size_t segment = 0;  // the number of the segment it was read in, from 1 on
+    LanguageScores scores{};
+    std::size_t noCharacters = 0;
+    std::size_t foreign = 0;
+    std::uint8_t caseContext = 0;
+    std::uint8_t previousClass = 0;
+    std::uint8_t classBefore = 0;
+    char32_t lastCharacter = 0;
+  };
+  using AsciiEffects = std::array<AsciiEffect, kCaseContextCount>;
+  void apply(const AsciiEffect& effect) {
+    for (std::size_t m = 0; m < kLanguageCount; ++m) scores[m] += effect.scores[m];
+    noCharacters += effect.noCharacters;
+    foreign += effect.foreign;
+    caseContext = effect.caseContext;
+    previousClass = effect.previousClass;
+    classBefore = effect.classBefore;
+    lastCharacter = effect.lastCharacter;
+  }
+
+  void record(AsciiEffect& effect, std::size_t segment, const LanguageScores& scoresBefore,
+              std::size_t noCharactersBefore, std::size_t foreignBefore) const {
+    for (std::size_t m = 0; m < kLanguageCount; ++m) effect.scores[m] = scores[m] - scoresBefore[m];
+    effect.noCharacters = noCharacters - noCharactersBefore;
+    effect.foreign = foreign - foreignBefore;
+    effect.caseContext = caseContext;
+    effect.previousClass = previousClass;
+    effect.classBefore = classBefore;
+    effect.lastCharacter = lastCharacter;
+    effect.segment = segment;
+  }
+
+  void takeLightAscii(std::span<const char32_t> stretch, std::size_t segment,
+                      AsciiEffects& effects) {
+    AsciiEffect& effect = effects[caseContext];
+    if (effect.segment == segment) {
+      apply(effect);
+      return;
+    }
+    const LanguageScores scoresBefore = scores;
+    const std::size_t noCharactersBefore = noCharacters;
+    const std::size_t foreignBefore = foreign;
+    for (const char32_t c : stretch) take<true>(c);
+    record(effect, segment, scoresBefore, noCharactersBefore, foreignBefore);
+  }
+
+  // The same for any reading: a full one also counts the stretch's words and
+  // folded hash, which its earlier characters bear on.
+  template <bool kLight>
+  void takeAscii(std::span<const char32_t> stretch, std::size_t segment, AsciiEffects& effects) {
+    if constexpr (!kLight) {
+      std::uint8_t previous = previousClass;
+      for (const char32_t c : stretch) {
+        const Kind kind = characterKind(c);
+        words.take(previous, kind.characterClass, c, toldScores(c, kind.characterClass));
+        const char32_t folded = kind.letterCase != 0 ? 0x110000 + kind.characterClass : c;
+        foldedHash = (foldedHash ^ folded) * kHashFactor;
+        previous = kind.characterClass;
+      }
+    }
+    takeLightAscii(stretch, segment, effects);
+  }
+
   // Counts the last characters above ASCII, which fewer than two characters follow.
   void finish() {
     for (std::size_t m = 0; m < kLanguageModels.size(); ++m) {
@@ -532,6 +604,33 @@ struct Reading {
     implausible[m] += score < kPlausibleCharacterScore;
   }
 };
+
+// Reads a segment through a byte page: where a stretch of ASCII bytes reads
+// alike in every page, one page's scores of it serve the others'.
+template <bool kLight>
+void readBytePage(Reading& reading, std::span<const std::uint8_t> segment,
+                  std::span<const char32_t> characters, std::span<const std::size_t> asciiEnds,
+                  std::size_t segmentNumber, std::span<Reading::AsciiEffects> asciiEffects) {
+  std::size_t stretch = 0;
+  for (std::size_t i = 0; i < characters.size();) {
+    if (segment[i] >= 0x80) {
+      reading.take<kLight>(characters[i++]);
+      continue;
+    }
+    const std::size_t end = asciiEnds[stretch];
+    // The first two characters set the classes the rest starts from;
+    // the last is read alone, as UTF-8 may join it to a mark.
+    for (const std::size_t first = std::min(i + 2, end - 1); i < first; ++i)
+      reading.take<kLight>(characters[i]);
+    if (i < end - 1) {
+      reading.takeAscii<kLight>(characters.subspan(i, end - 1 - i), segmentNumber,
+                                asciiEffects[stretch]);
+      i = end - 1;
+    }
+    reading.take<kLight>(characters[i++]);
+    ++stretch;
+  }
+}
 
 using PageScores = std::array<Score, kGuessedPageCount>;
 using PageHashes = std::array<std::uint64_t, kGuessedPageCount>;
@@ -637,7 +736,52 @@ Evidence weigh(std::span<const std::uint8_t> text, const Utf8Counts& utf8,
   light[kUtf8Page] = utf8.malformed != 0;
   const auto highBytes = static_cast<std::size_t>(
       std::count_if(text.begin(), text.end(), [](std::uint8_t b) { return b >= 0x80; }));
+  // What each byte reads as in each byte page.
+  std::array<std::array<char32_t, 256>, kLastBytePage - kFirstPage + 1> byteCharacters;
+  for (std::uint8_t page = kFirstPage; page <= kLastBytePage; ++page) {
+    auto& characters = byteCharacters[page - kFirstPage];
+    for (std::size_t b = 0; b < 0x80; ++b) characters[b] = static_cast<char32_t>(b);
+    for (std::size_t b = 0x80; b < 0x100; ++b) {
+      const char32_t c = chartOf(page)[b - 0x80];
+      characters[b] = c == 0 ? kNoCharacter : c;
+    }
+  }
+  // How many characters above ASCII a page's whole reading holds: one for
+  // each byte above 127 in a byte page; TeX's is read once to count them,
+  // as few as the text's accent commands and bytes above 127 make it.
+  std::size_t texHigh = 0;
+  bool texCounted = false;
+  const auto readHigh = [&](std::uint8_t page) {
+    if (page != kTeXPage) return highBytes;
+    if (!texCounted) {
+      forEachSegment(text, [&](std::span<const std::uint8_t> segment) {
+        readAs(kTeXPage, segment, buffers);
+        texHigh += static_cast<std::size_t>(std::count_if(buffers.characters.begin(),
+                                                          buffers.characters.end(),
+                                                          [](char32_t c) { return c >= 0x80; }));
+      });
+      texCounted = true;
+    }
+    return texHigh;
+  };
+  // Where each stretch of ASCII bytes in the segment ends, and what each
+  // does to the readings' scores.
+  std::vector<std::size_t> asciiEnds;
+  std::vector<Reading::AsciiEffects> asciiEffects;
+  std::size_t segmentNumber = 0;
   forEachSegment(text, [&](std::span<const std::uint8_t> segment) {
+    asciiEnds.clear();
+    for (std::size_t i = 0; i < segment.size();) {
+      if (segment[i] >= 0x80) {
+        ++i;
+        continue;
+      }
+      while (i < segment.size() && segment[i] < 0x80) ++i;
+      asciiEnds.push_back(i);
+    }
+    // What earlier segments left there is told apart by their numbers.
+    ++segmentNumber;
+    if (asciiEffects.size() < asciiEnds.size()) asciiEffects.resize(asciiEnds.size());
     PageScores gained;
     PageHashes hashes;
     std::array<bool, kGuessedPageCount> right{};
@@ -645,20 +789,61 @@ Evidence weigh(std::span<const std::uint8_t> text, const Utf8Counts& utf8,
       Reading& reading = readings[page];
       const auto before = reading.scores;
       const std::size_t foreignBefore = reading.foreign + reading.foreignLetters;
-      readAs(page, segment, buffers);
-      hashes[page] = kHashStart;
-      if (light[page]) {
-        for (const char32_t c : buffers.characters) {
-          reading.take<true>(c);
-          hashes[page] = (hashes[page] ^ c) * kHashFactor;
-        }
+      if (isBytePage(page)) {
+        // One character for each byte, straight from the page's chart.
+        const auto& chart = byteCharacters[page - kFirstPage];
+        buffers.characters.resize(segment.size());
+        for (std::size_t i = 0; i < segment.size(); ++i) buffers.characters[i] = chart[segment[i]];
       } else {
-        for (const char32_t c : buffers.characters) {
-          reading.take<false>(c);
-          hashes[page] = (hashes[page] ^ c) * kHashFactor;
+        readAs(page, segment, buffers);
+      }
+      hashes[page] = kHashStart;
+      for (const char32_t c : buffers.characters) hashes[page] = (hashes[page] ^ c) * kHashFactor;
+      const bool wasLight = light[page];
+      if (isBytePage(page)) {
+        if (light[page]) {
+          readBytePage<true>(reading, segment, buffers.characters, asciiEnds, segmentNumber,
+                             asciiEffects);
+        } else {
+          readBytePage<false>(reading, segment, buffers.characters, asciiEnds, segmentNumber,
+                              asciiEffects);
         }
-        light[page] = longer && page >= kFirstPage && page <= kLastBytePage &&
-                      reading.foreign * kForeignShare > highBytes;
+      } else if (light[page] && page == kUtf8Page) {
+        // The same in UTF-8, where every ASCII byte but the last of a stretch
+        // reads as itself; the others' characters may span several bytes.
+        const std::span<const char32_t> characters(buffers.characters);
+        std::size_t stretch = 0;
+        std::size_t b = 0;  // where the character read next starts in the segment
+        for (std::size_t i = 0; i < characters.size();) {
+          if (segment[b] >= 0x80) {
+            reading.take<true>(characters[i++]);
+            b +=
+                std::max<std::size_t>(1, decodeUtf8(segment.data() + b, segment.size() - b).length);
+            continue;
+          }
+          const std::size_t end = asciiEnds[stretch];
+          for (const std::size_t first = std::min(b + 2, end - 1); b < first; ++b)
+            reading.take<true>(characters[i++]);
+          if (b < end - 1) {
+            reading.takeLightAscii(characters.subspan(i, end - 1 - b), segmentNumber,
+                                   asciiEffects[stretch]);
+            i += end - 1 - b;
+            b = end - 1;
+          }
+          const char32_t last = characters[i++];
+          reading.take<true>(last);
+          b += last < 0x80 ? 1
+                           : 1 + decodeUtf8(segment.data() + b + 1, segment.size() - b - 1).length;
+          ++stretch;
+        }
+      } else if (light[page]) {
+        for (const char32_t c : buffers.characters) reading.take<true>(c);
+      } else {
+        for (const char32_t c : buffers.characters) reading.take<false>(c);
+      }
+      if (!wasLight) {
+        light[page] = longer && (isBytePage(page) || page == kTeXPage) &&
+                      reading.foreign * kForeignShare > readHigh(page);
       }
       // The whole reading's hash is that of its segments' hashes.
       evidence.hashes[page] = (evidence.hashes[page] ^ hashes[page]) * kHashFactor;
