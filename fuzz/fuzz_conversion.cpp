@@ -81,8 +81,9 @@ std::string withLineEnds(std::string_view text, tranko::LineEnd target) {
 std::string written;
 std::size_t writes = 0;
 std::size_t failingWrite = 0;  // 0: none fails
-// The longest write the output page allows: a block for the pages whose
-// writes are fixed, what the gathering holds for UTF-8 and LaTeX.
+// The longest write the conversion allows: a block between the numbered
+// pages with their line ends kept, whose writes are fixed; otherwise what
+// the gathering holds, the most any output is written in.
 std::size_t longestWrite = tranko::kBlockSize;
 
 [[noreturn]] void violated(const char* what) {
@@ -139,9 +140,10 @@ Outcome convert(const tranko::RunSettings& settings, const std::string& text,
   written.clear();
   writes = 0;
   failingWrite = failing;
-  const bool gathered =
-      settings.outputPage == tranko::kUtf8Page || settings.outputPage == tranko::kLatexPage;
-  longestWrite = gathered ? tranko::kGatheredBufferSize : tranko::kBlockSize;
+  const bool fixedWrites = settings.inputPage <= tranko::kLastNumberedPage &&
+                           settings.outputPage <= tranko::kLastNumberedPage &&
+                           settings.lineEnd == tranko::LineEnd::Kept;
+  longestWrite = fixedWrites ? tranko::kBlockSize : tranko::kGatheredBufferSize;
 
   tranko::RunState state;
   state.kernels = variant;
