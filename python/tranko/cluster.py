@@ -290,13 +290,13 @@ def _feed(process, names):
         pass
 
 
-def run_batch(spec):
+def run_batch(plan):
     """Runs the program on the batch's entries not yet done by an earlier
     attempt; gives the batch's report lines and file lines, how many of its
     entries were not begun, and whether the run was stopped."""
-    base = os.path.join(spec["journal"], f"batch{spec['number']}")
-    stop = os.path.join(spec["journal"], STOP_FILE)
-    items = spec["items"]
+    base = os.path.join(plan["journal"], f"batch{plan['number']}")
+    stop = os.path.join(plan["journal"], STOP_FILE)
+    items = plan["items"]
     with open(base + ".lock", "ab") as lock:
         fcntl.flock(lock.fileno(), fcntl.LOCK_EX)
         report, lines, attempt = [], [], 0
@@ -313,17 +313,17 @@ def run_batch(spec):
             result["not_begun"] = len(remaining)
             return result
         report_path = f"{base}.{attempt}.report"
-        argv = [*spec["argv"], b"--report=" + os.fsencode(report_path)]
-        if spec["folder"] is None:
+        argv = [*plan["argv"], b"--report=" + os.fsencode(report_path)]
+        if plan["folder"] is None:
             argv += remaining
             names = None
         else:
-            argv += [b"--files-from=-", spec["folder"]]
+            argv += [b"--files-from=-", plan["folder"]]
             names = b"".join(name + b"\0" for name in remaining)
         sent = threading.Event()
         with open(f"{base}.{attempt}.out", "wb") as out, \
                 open(f"{base}.{attempt}.err", "wb") as errors:
-            process = _start(argv, names, spec["cwd"], out, errors, lock.fileno())
+            process = _start(argv, names, plan["cwd"], out, errors, lock.fileno())
             ended = threading.Event()
 
             def watch():
@@ -350,7 +350,7 @@ def run_batch(spec):
                     watcher.join()
         done = _report_lines(report_path)
         said = _file_lines(f"{base}.{attempt}.out")
-        program = f"{spec['argv'][0].decode(errors='replace')} on {socket.gethostname()}"
+        program = f"{plan['argv'][0].decode(errors='replace')} on {socket.gethostname()}"
         if said is None and 0 <= status < 128:
             # Not a run of the batch at all: the program here took another
             # command line, an older one perhaps.
@@ -527,12 +527,12 @@ def work_directory(settings):
     return os.path.abspath(tempfile.mkdtemp(prefix=".tranko-cluster-", dir=parent))
 
 
-def gather(client, batches, specs, progress, stop):
+def gather(client, batches, batch_plans, progress, stop):
     """Runs the batches; gives their results by number."""
     from distributed import as_completed
 
-    futures = [client.submit(run_batch, spec, key=f"tranko-batch-{spec['number']}-{spec['run']}",
-                             pure=False) for spec in specs]
+    futures = [client.submit(run_batch, plan, key=f"tranko-batch-{plan['number']}-{plan['run']}",
+                             pure=False) for plan in batch_plans]
     results = {}
     by_key = {future.key: n for n, future in enumerate(futures)}
     for future in as_completed(futures):
@@ -573,12 +573,12 @@ def run(settings):
         base = [os.fsencode(tranko), *map(os.fsencode, settings.options), b"-q",
                 os.fsencode(settings.jobs or "-j1")]
         run_id = os.path.basename(journal)
-        specs = [{"number": b.number, "run": run_id, "journal": journal, "cwd": os.getcwdb(),
+        batch_plans = [{"number": b.number, "run": run_id, "journal": journal, "cwd": os.getcwdb(),
                   "argv": base, "folder": b.folder, "items": b.items} for b in batches]
         progress = Progress(len(entries), not settings.quiet)
         stop = Stop(journal)
         try:
-            results = gather(client, batches, specs, progress, stop)
+            results = gather(client, batches, batch_plans, progress, stop)
         finally:
             stop.restore()
             progress.clear()
